@@ -23,7 +23,9 @@ test: build
 
 # The robustness tests again, under AddressSanitizer and UBSan.
 asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DVOLM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	cmake -S . -B build-asan -DVOLM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -L robust
 
 clean:
 	rm -rf build build-asan
