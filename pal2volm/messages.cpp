@@ -1,0 +1,65 @@
+#include "pal2volm/messages.h"
+
+#include "passlib/pass_framework.h"
+
+namespace pal2volm {
+
+const char usage_text[] = "\nOptions are:  [-Iinfile] [-Ooutfile]\n";
+
+namespace {
+
+struct numbered_text {
+    int number;
+    const char* text;
+};
+
+const numbered_text translation_texts[] = {
+    {700, " "},
+    {701, "Invalid command line argument"},
+    {702, "Duplicate input and output file name"},
+    {703, "Error opening input file "},
+    {704, "Error opening output file "},
+    {705, "Device not supported"},
+    {706, "Unexpected end of file encountered"},
+    {707, "Error writing output file "},
+    {708, "Header longer than 399 characters"},
+    {709, " "},
+    {710, "Invalid symbol ':'"},
+    {711, "Not a valid pin identifier "},
+    {712, "Duplicate pin identifier "},
+    {713, "No device found in input file"},
+    {714, "Missing '('"},
+    {715, "Too many elements in enable expression"},
+    {716, "Expected pin identifier"},
+    {717, "':' expected"},
+    {718, "Undefined pin identifier "},
+    {719, "Invalid symbol in test vector"},
+};
+
+const char* const command_line_texts[] = {
+    " ",
+    "illegal argument '%s'",
+    "unable to open input file '%s'",
+    "unable to open output file '%s'",
+    "input and output file names may not be the same",
+    "only one input file allowed, '%s'",
+    "only one output file allowed, '%s'",
+    "file name too long, '%s'",
+};
+
+}  // namespace
+
+const char* translation_error_text(int number) {
+    for (const numbered_text& t : translation_texts)
+        if (t.number == number) return t.text;
+    return " ";
+}
+
+void command_line_error(int number, std::string_view name) {
+    std::string arg(name);
+    passlib::raise(passlib::message_family::command_line, number,
+                   "Command line error: " + passlib::format_text(command_line_texts[number], arg.c_str()) +
+                       usage_text);
+}
+
+}  // namespace pal2volm

@@ -1,0 +1,58 @@
+// Translation of a PAL-assembler source into a VOLM source, in four stages:
+// header and device; title line, device line and pin list; renaming,
+// declarations and equations; function table, description and end line.
+// A stage is begun only while no error has been reported; a stage under
+// way is read to its end, so one run reports every error of that stage.
+#pragma once
+
+#include "pal2volm/device_table.h"
+#include "pal2volm/pin_table.h"
+#include "pal2volm/source_reader.h"
+#include "passlib/pass_framework.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pal2volm {
+
+// Translates `source` to `out`; the module line, the error reports go to
+// passlib::err(). Returns the number of errors reported.
+int translate(std::istream& source, std::ostream& out, const std::string& module_name);
+
+class vlm_writer : private error_sink, private passlib::counted {
+public:
+    vlm_writer(std::istream& source, std::ostream& out, std::string module_name);
+    int run();
+
+private:
+    void syntax_error(int number, const std::string& offending) override;
+    void report(int number, const std::string& offending, bool with_position);
+    void put(std::string_view text);
+    void flush_comments();
+    bool good() const { return errors_ == 0; }
+
+    bool header_and_device();
+    void title_device_and_pins();
+    void declarations_and_equations();
+    void table_description_and_end();
+
+    void write_declarations();
+    void equation();
+    std::string enable_condition();
+    void write_function_table();
+    void write_description();
+    std::string translate_token(const token& t);
+
+    source_reader reader_;
+    std::ostream& out_;
+    std::string module_name_;
+    int errors_ = 0;
+    std::string header_;
+    const device_row* device_ = nullptr;
+    std::unique_ptr<pin_table> pins_;
+    token tok_;
+};
+
+}  // namespace pal2volm
