@@ -1,0 +1,26 @@
+// The PRESTO minimiser for multiple-output sums: the block's sums laid out
+// as one cover of rows (a product term and the outputs it feeds), every row
+// expanded literal by literal while it stays inside the original function,
+// every row dropped from each output the other rows already cover, rows
+// without outputs deleted, until an iteration changes nothing. The result
+// is written back into the records.
+#pragma once
+
+#include <cstddef>
+
+#include "reduce/cube_cover.h"
+#include "reduce/sop_records.h"
+
+namespace reduce {
+
+constexpr std::size_t whole_block_limit = 54;
+
+// Choice 2: the first 54 records of the block together.
+void minimise_block(record_list& records);
+// One run over at most `limit` records from `first` on (choice 3 runs it per
+// record with limit 1). `test` decides the covering questions; the default
+// is the exact fast test.
+void minimise_records(record_list& records, std::size_t first, std::size_t limit);
+void minimise_records(record_list& records, std::size_t first, std::size_t limit, covering_test& test);
+
+}  // namespace reduce

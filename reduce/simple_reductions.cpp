@@ -1,0 +1,199 @@
+#include "reduce/simple_reductions.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "reduce/messages.h"
+#include "reduce/reduce_state.h"
+
+namespace reduce {
+
+namespace {
+
+struct literal {
+    uint8_t kind;      // signal_leaf or number_leaf
+    uint8_t polarity;  // numbers are made true
+    uint16_t code;
+    bool operator==(const literal&) const = default;
+};
+
+using product = std::vector<literal>;
+using sum = std::vector<product>;
+
+// Element order of two leaves: numbers first by value; signals by index,
+// the complemented one before the true one.
+int compare_literals(const literal& a, const literal& b) {
+    if (a.kind != b.kind) return a.kind == number_leaf ? -1 : 1;
+    if (a.code != b.code) return a.code < b.code ? -1 : 1;
+    if (a.kind == number_leaf || a.polarity == b.polarity) return 0;
+    return a.polarity == complemented ? -1 : 1;
+}
+
+bool literal_less(const literal& a, const literal& b) { return compare_literals(a, b) < 0; }
+
+// Expands a subtree, complemented when `negate`, into its products. Every
+// product keeps its literals in any order: the tidying sorts them.
+class expander {
+public:
+    sum expand(const expr_node& node, bool negate) {
+        progress_tick();
+        if (node.is_leaf()) {
+            literal lit{node.kind, node.polarity, node.code};
+            if (negate) lit.polarity = lit.polarity == complemented ? true_polarity : complemented;
+            if (lit.kind == number_leaf && lit.polarity == complemented) {
+                lit.polarity = true_polarity;
+                lit.code = lit.code ? 0 : 1;
+            }
+            return sum{product{lit}};
+        }
+        if (node.kind != operator_node) internal_error(312);
+        bool n = negate != (node.polarity == complemented);
+        switch (node.code) {
+        case code_and:
+            need_operands(node, 306);
+            return n ? join(expand(*node.first, true), expand(*node.second, true))
+                     : cross(expand(*node.first, false), expand(*node.second, false));
+        case code_or:
+            need_operands(node, 307);
+            return n ? cross(expand(*node.first, true), expand(*node.second, true))
+                     : join(expand(*node.first, false), expand(*node.second, false));
+        case code_xor:
+            // a ^ b is !a & b | a & !b.
+            need_operands(node, 308);
+            if (!n)
+                return join(cross(expand(*node.first, true), expand(*node.second, false)),
+                            cross(expand(*node.first, false), expand(*node.second, true)));
+            return cross(join(expand(*node.first, false), expand(*node.second, true)),
+                         join(expand(*node.first, true), expand(*node.second, false)));
+        case code_xnor:
+            // a !^ b is !a & !b | a & b.
+            need_operands(node, 350);
+            if (!n)
+                return join(cross(expand(*node.first, true), expand(*node.second, true)),
+                            cross(expand(*node.first, false), expand(*node.second, false)));
+            return cross(join(expand(*node.first, false), expand(*node.second, false)),
+                         join(expand(*node.first, true), expand(*node.second, true)));
+        case code_enable: internal_error(310);
+        default: internal_error(305);
+        }
+    }
+
+private:
+    static void need_operands(const expr_node& node, int number) {
+        if (!node.first || !node.second) internal_error(number);
+    }
+
+    static sum join(sum a, sum b) {
+        a.reserve(a.size() + b.size());
+        for (auto& p : b) a.push_back(std::move(p));
+        return a;
+    }
+
+    static sum cross(const sum& a, const sum& b) {
+        sum result;
+        result.reserve(a.size() * b.size());
+        for (const auto& x : a)
+            for (const auto& y : b) {
+                progress_tick();
+                product p;
+                p.reserve(x.size() + y.size());
+                p.insert(p.end(), x.begin(), x.end());
+                p.insert(p.end(), y.begin(), y.end());
+                result.push_back(std::move(p));
+            }
+        return result;
+    }
+};
+
+const literal number_zero{number_leaf, true_polarity, 0};
+const literal number_one{number_leaf, true_polarity, 1};
+
+// A product tidied: sorted, 1 and repeated literals dropped; 0 or a literal
+// with its complement make the product the number 0. A product of numbers 1
+// only is the number 1.
+void tidy_product(product& p) {
+    std::sort(p.begin(), p.end(), literal_less);
+    product kept;
+    kept.reserve(p.size());
+    for (const literal& lit : p) {
+        if (lit.kind == number_leaf) {
+            if (lit.code == 0) {
+                p.assign(1, number_zero);
+                return;
+            }
+            continue;
+        }
+        if (!kept.empty() && kept.back().code == lit.code) {
+            if (kept.back().polarity == lit.polarity) continue;
+            p.assign(1, number_zero);
+            return;
+        }
+        kept.push_back(lit);
+    }
+    if (kept.empty()) kept.push_back(number_one);
+    p = std::move(kept);
+}
+
+// Element order in a sum: leaves first (in literal order), then products by
+// length and literal by literal.
+bool element_less(const product& a, const product& b) {
+    bool leaf_a = a.size() == 1, leaf_b = b.size() == 1;
+    if (leaf_a != leaf_b) return leaf_a;
+    if (a.size() != b.size()) return a.size() < b.size();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        int c = compare_literals(a[i], b[i]);
+        if (c != 0) return c < 0;
+    }
+    return false;
+}
+
+void tidy_sum(sum& s) {
+    for (auto& p : s) {
+        progress_tick();
+        tidy_product(p);
+    }
+    std::sort(s.begin(), s.end(), element_less);
+    sum kept;
+    kept.reserve(s.size());
+    for (auto& p : s) {
+        if (p.size() == 1 && p[0].kind == number_leaf) {
+            if (p[0].code == 1) {
+                s.assign(1, product{number_one});
+                return;
+            }
+            continue;
+        }
+        if (!kept.empty() && kept.back() == p) continue;
+        // A signal and its complement sort next to each other.
+        if (p.size() == 1 && !kept.empty() && kept.back().size() == 1 && kept.back()[0].code == p[0].code) {
+            s.assign(1, product{number_one});
+            return;
+        }
+        kept.push_back(std::move(p));
+    }
+    if (kept.empty()) kept.push_back(product{number_zero});
+    s = std::move(kept);
+}
+
+node_ptr leaf_node(const literal& lit) {
+    return lit.kind == number_leaf ? make_number(lit.code) : make_signal(lit.code, lit.polarity);
+}
+
+// A chain c(x1, c(x2, ... c(xn-1, xn))) built from the back.
+template <typename Items, typename Make>
+node_ptr make_chain(uint16_t code, const Items& items, Make make_item) {
+    node_ptr chain = make_item(items.back());
+    for (std::size_t i = items.size() - 1; i-- > 0;) chain = make_operator(code, make_item(items[i]), std::move(chain));
+    return chain;
+}
+
+}  // namespace
+
+node_ptr simple_reductions(node_ptr right) {
+    sum s = expander().expand(*right, false);
+    right.reset();
+    tidy_sum(s);
+    return make_chain(code_or, s, [](const product& p) { return make_chain(code_and, p, leaf_node); });
+}
+
+}  // namespace reduce

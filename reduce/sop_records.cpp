@@ -1,0 +1,113 @@
+#include "reduce/sop_records.h"
+
+#include <algorithm>
+
+#include "reduce/messages.h"
+
+namespace reduce {
+
+int var_position(const std::vector<int>& vars, int key) {
+    auto it = std::lower_bound(vars.begin(), vars.end(), key);
+    if (it == vars.end() || *it != key) return -1;
+    return static_cast<int>(it - vars.begin());
+}
+
+namespace {
+
+int leaf_key(const expr_node& leaf) {
+    if (leaf.kind == signal_leaf) return leaf.code;
+    return leaf.code == 1 ? key_one : key_zero;
+}
+
+void collect_keys(const expr_node* node, std::vector<int>& vars) {
+    if (!node) return;
+    collect_keys(node->first.get(), vars);
+    if (node->is_leaf()) {
+        int key = leaf_key(*node);
+        auto it = std::lower_bound(vars.begin(), vars.end(), key);
+        if (it == vars.end() || *it != key) vars.insert(it, key);
+    }
+    collect_keys(node->second.get(), vars);
+}
+
+// Fills the sums of one record; reports the first departure from
+// sum-of-products form once and carries on, so the record stays complete.
+class sum_filler {
+public:
+    sum_filler(const std::vector<int>& vars, const std::string& name) : vars_(vars), name_(name) {}
+
+    void fill_sum(const expr_node& node, cube_sum& sum) {
+        if (node.is_leaf()) {
+            write_literal(node, sum.back());
+        } else if (node.is_operator(code_or)) {
+            if (node.polarity != true_polarity) fault();
+            if (node.first) fill_sum(*node.first, sum);
+            sum.push_back(cube_term(vars_.size(), '-'));
+            if (node.second) fill_sum(*node.second, sum);
+        } else {
+            fill_product(node, sum.back());
+        }
+    }
+
+    void fault() {
+        if (reported_) return;
+        reported_ = true;
+        logical_error(not_sum_of_products, name_);
+    }
+
+private:
+    void fill_product(const expr_node& node, cube_term& term) {
+        if (node.is_leaf()) {
+            write_literal(node, term);
+            return;
+        }
+        if (!node.is_true_operator(code_and)) fault();
+        if (node.first) fill_product(*node.first, term);
+        if (node.second) fill_product(*node.second, term);
+    }
+
+    void write_literal(const expr_node& leaf, cube_term& term) {
+        if (leaf.first || leaf.second) fault();
+        int position = var_position(vars_, leaf_key(leaf));
+        if (position < 0) internal_error(359);
+        term[static_cast<std::size_t>(position)] = leaf.polarity == complemented ? '0' : '1';
+    }
+
+    const std::vector<int>& vars_;
+    const std::string& name_;
+    bool reported_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<output_record> convert_equation(const expr_node& equation, const std::string& output_name) {
+    auto record = std::make_unique<output_record>();
+    target_parts target = split_target(equation);
+    if (!target.leaf) internal_error(301);
+    record->output_signal = target.leaf->code;
+    record->enable_flag = target.enable_flag;
+    record->record_polarity = equation.polarity;
+    record->assign_code = equation.code;
+    const expr_node* right = equation.second.get();
+    if (!right) internal_error(399);
+    record->xor_flag = right->is_operator(code_xor) ? 1 : 0;
+    collect_keys(right, record->vars);
+    if (record->vars.empty()) internal_error(399);
+
+    sum_filler filler(record->vars, output_name);
+    const cube_term empty_term(record->vars.size(), '-');
+    record->first_sum.push_back(empty_term);
+    if (record->xor_flag) {
+        // An exclusive OR that is itself complemented has no two-sum form
+        // that keeps the complement: the design must be reduced first.
+        if (right->polarity != true_polarity) filler.fault();
+        record->second_sum.push_back(empty_term);
+        if (right->first) filler.fill_sum(*right->first, record->first_sum);
+        if (right->second) filler.fill_sum(*right->second, record->second_sum);
+    } else {
+        filler.fill_sum(*right, record->first_sum);
+    }
+    return record;
+}
+
+}  // namespace reduce
