@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 namespace passlib {
@@ -22,6 +23,12 @@ const char* const fatal_texts[] = {
     "memory overflow",
     "error writing output file",
     "",
+};
+
+const char* const vecgrade_fatal_texts[] = {
+    "out of memory",
+    "trouble writing output file",
+    "out of memory (try LargeMemory version)",
 };
 
 const char* const command_line_texts[] = {
@@ -50,7 +57,7 @@ std::string format_one(const char* format, std::string_view arg) {
 
 }  // namespace
 
-const char notice_line[] = "\nVOLM logic design suite, Linux build";
+const char notice_line[] = "\nVOLM logic design suite, Linux build\n";
 
 std::string format_text(const char* format, ...) {
     va_list args;
@@ -71,9 +78,25 @@ void set_err(std::ostream* stream) { err_target = stream; }
 const message_style& style() { return current_style; }
 void set_style(message_style s) { current_style = std::move(s); }
 
+message_style full_style(std::string internal_code) {
+    message_style s;
+    s.internal_code = std::move(internal_code);
+    return s;
+}
+
+message_style vecgrade_style(std::string internal_code) {
+    message_style s;
+    s.prefix = "? ";
+    s.test_point_prefix = "@ ";
+    s.internal_code = std::move(internal_code);
+    s.fatal_lead = "\n? util: Error -- ";
+    s.vecgrade_fatal_texts = true;
+    return s;
+}
+
 const char* fatal_error_text(int number) {
     if (number < 0 || number > 2) return "";
-    return fatal_texts[number];
+    return current_style.vecgrade_fatal_texts ? vecgrade_fatal_texts[number] : fatal_texts[number];
 }
 
 const char* command_line_error_text(int number) {
@@ -87,7 +110,7 @@ void raise(message_family family, int number, std::string text) {
 
 void fatal_error(int number, std::string_view arg) {
     raise(message_family::fatal, number,
-          current_style.prefix + "\nFatal error: " + format_one(fatal_error_text(number), arg) + "\n");
+          current_style.fatal_lead + format_one(fatal_error_text(number), arg) + "\n");
 }
 
 void command_line_error(int number, std::string_view arg) {
@@ -176,8 +199,8 @@ int parse_argument(const char* arg) {
     case 'D': return set_number(o.d, value) ? 0 : 5;
     case 'E': o.e = 1; o.p = 0; return 0;
     case 'F': {
-        long v = decimal_value(value);
-        if (v < 0 || v == 0) { o.f = 1; return 0; }
+        int v = option_number(value);
+        if (v <= 0) { o.f = 1; return 0; }
         if (v == 1) { o.f = 2; return 0; }
         return 5;
     }
@@ -263,6 +286,20 @@ void add_default_extension(std::string& name, const char* ext) {
 
 namespace {
 
+// The same file under two names (a link, "./x", a different spelling of
+// the directory): opening the second for writing would destroy the first.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (a.empty() || b.empty()) return false;
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool is_directory(const std::string& name) {
+    struct stat st {};
+    return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string prompt(const char* question) {
     err() << question;
     err().flush();
@@ -286,7 +323,7 @@ void open_pass_files(const char* input_ext, const char* output_ext) {
     if (!f.input_name.empty()) {
         if (full) add_default_extension(f.input_name, input_ext);
         auto in = std::make_unique<std::ifstream>(f.input_name, std::ios::binary);
-        if (!*in) command_line_error(2, f.input_name);
+        if (!*in || is_directory(f.input_name)) command_line_error(2, f.input_name);
         f.owned_input = std::move(in);
         f.input = f.owned_input.get();
     }
@@ -296,12 +333,15 @@ void open_pass_files(const char* input_ext, const char* output_ext) {
     }
     if (!f.output_name.empty()) {
         if (full) add_default_extension(f.output_name, output_ext);
+        if (same_file(f.input_name, f.output_name)) command_line_error(4);
         auto o = std::make_unique<std::ofstream>(f.output_name, std::ios::binary | std::ios::trunc);
         if (!*o) command_line_error(3, f.output_name);
         f.owned_output = std::move(o);
         f.output = f.owned_output.get();
     }
     if (f.listing_given && !f.listing_name.empty()) {
+        if (same_file(f.listing_name, f.input_name)) command_line_error(6);
+        if (same_file(f.listing_name, f.output_name)) command_line_error(7);
         auto l = std::make_unique<std::ofstream>(f.listing_name, std::ios::binary | std::ios::trunc);
         if (!*l) command_line_error(3, f.listing_name);
         f.owned_listing = std::move(l);
@@ -390,7 +430,9 @@ uint32_t time_of_day() {
 }
 
 long elapsed_seconds(uint32_t start, uint32_t end) {
-    return (static_cast<long>(end) - static_cast<long>(start) + 50) / 100;
+    long span = static_cast<long>(end) - static_cast<long>(start);
+    if (span < 0) span += 24L * 60 * 60 * 100;
+    return (span + 50) / 100;
 }
 
 std::string date_stamp(int year, int month, int day, int hour, int minute) {
@@ -463,21 +505,32 @@ std::string unsigned_text(unsigned value) {
 
 // ---------------------------------------------------------------- running
 
-void write_banner(const char* pass_name, const char* version, const char* notice) {
+const char* patch_message() { return const_cast<const char*>(patch_area) + 12; }
+
+void write_banner(const char* pass_name, const char* version, const char* notice, bool patch_slot) {
     err() << "\n" << pass_name << " Version " << version << notice;
-    const char* slot = const_cast<const char*>(patch_area) + 12;
-    err() << slot;
+    if (patch_slot) err() << patch_message();
 }
 
 int run_pass(const std::function<int()>& body) {
-    try {
-        return body();
-    } catch (const pass_error& e) {
+    auto report = [](const pass_error& e) {
         out().flush();
         err() << e.text();
         err().flush();
         return e.exit_code();
+    };
+    try {
+        return body();
+    } catch (const pass_error& e) {
+        return report(e);
+    } catch (const std::bad_alloc&) {
+        try {
+            fatal_error(0);
+        } catch (const pass_error& e) {
+            return report(e);
+        }
     }
+    return 1;
 }
 
 }  // namespace passlib

@@ -66,14 +66,24 @@ struct message_style {
     std::string prefix;             // "" or "? "
     std::string test_point_prefix;  // "" or "@ "
     std::string internal_code;      // the pass's two letters for internal errors, e.g. "TH"
+    // How fatal errors are introduced and named: the full form's
+    // "\nFatal error: " with the library's table, or VECGRADE's
+    // "\n? util: Error -- " with its own names.
+    std::string fatal_lead = "\nFatal error: ";
+    bool vecgrade_fatal_texts = false;
 };
 const message_style& style();
 void set_style(message_style s);
+// The two variants of the same message code: the full (and simple) form
+// with the pass's internal-error letters, and VECGRADE's "? "/"@ " form.
+message_style full_style(std::string internal_code);
+message_style vecgrade_style(std::string internal_code = "CS");
 
 // Fatal error n: "\nFatal error: " + text(n, arg) + "\n". Never returns.
 [[noreturn]] void fatal_error(int number, std::string_view arg = {});
-// Text of the library's fatal-error table (0 memory overflow, 1 error writing
-// output file, 2 empty).
+// Text of the fatal-error table of the current style (0 memory overflow, 1
+// error writing output file, 2 empty; VECGRADE: 0 "out of memory", 1
+// "trouble writing output file", 2 "out of memory (try LargeMemory version)").
 const char* fatal_error_text(int number);
 
 // Command-line error n with the argument, then "\nOptions are: %s\n".
@@ -192,7 +202,8 @@ struct counted {
 
 // Hundredths of a second since midnight.
 uint32_t time_of_day();
-// Elapsed whole seconds since start, rounded: (end - start + 50) / 100.
+// Elapsed whole seconds since start, rounded: (end - start + 50) / 100. A
+// run that passes midnight (end below start) counts the day's wrap.
 long elapsed_seconds(uint32_t start, uint32_t end);
 // "%02d-%.3s-%02d %02d:%02d %s" (day, month, year mod 100, 12-hour clock).
 std::string date_stamp();
@@ -223,13 +234,18 @@ std::string unsigned_text(unsigned value);  // more than five digits: internal e
 
 // ---------------------------------------------------------------- running
 
-// The banner: "\n<NAME> Version %s%s" then the patch slot (empty as delivered).
-void write_banner(const char* pass_name, const char* version, const char* notice);
+// The banner: "\n<NAME> Version %s%s" then the patch slot (empty as
+// delivered; the simple form has no slot).
+void write_banner(const char* pass_name, const char* version, const char* notice, bool patch_slot = true);
+// The maker's notice line: begins and ends with a line break, so that the
+// messages after the banner start on a line of their own.
 extern const char notice_line[];
+// The text of the patch-message slot (empty as delivered).
+const char* patch_message();
 
 // Runs body(); a pass_error is written to the error stream and turned into
-// its exit code. Returns 0 when body returns normally and its own result
-// otherwise.
+// its exit code; running out of memory (std::bad_alloc) is fatal error 0.
+// Returns body's own result when it returns normally.
 int run_pass(const std::function<int()>& body);
 
 }  // namespace passlib

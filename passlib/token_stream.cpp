@@ -35,7 +35,8 @@ void token_reader::next_char() {
     }
     if (c == '\n') ++line_;
     current_ = c;
-    if (copy_ && c != end_of_file) put_char(c);
+    copied_ = copy_ && c != end_of_file;
+    if (copied_) put_char(c);
 }
 
 void token_reader::skip_white() {
@@ -119,6 +120,24 @@ std::string token_reader::read_name() {
     return name;
 }
 
+int token_reader::read_operator() {
+    skip_white();
+    switch (current_) {
+    case 'W':
+    case '!':
+    case '|':
+    case '&': {
+        int code = code_of_mark(current_);
+        next_char();
+        return code;
+    }
+    case 'Q':
+        next_char();
+        return static_cast<int>(read_hex());
+    default: return no_operator;
+    }
+}
+
 // ---------------------------------------------------------------- header
 
 bool accepts_pass_set(pass_id reader_pass, unsigned pass_set) {
@@ -126,9 +145,18 @@ bool accepts_pass_set(pass_id reader_pass, unsigned pass_set) {
     case pass_id::recast: return pass_set == 1;
     case pass_id::reduce: return (pass_set & 0xf) == 3;
     case pass_id::arraygen: return (pass_set & 4) && !(pass_set & 8);
+    case pass_id::vecgrade: return (pass_set & 8) != 0;
     case pass_id::parse: return false;
     }
     return false;
+}
+
+bool accepts_release(pass_id reader_pass, unsigned release) {
+    if (reader_pass == pass_id::vecgrade) {
+        unsigned r = (release >> 4) & 0xff;
+        return r == 0x20 || r == 0x11;
+    }
+    return release == chain_release;
 }
 
 const char* previous_pass_name(pass_id reader_pass) {
@@ -136,6 +164,7 @@ const char* previous_pass_name(pass_id reader_pass) {
     case pass_id::recast: return "PARSE";
     case pass_id::reduce: return "RECAST";
     case pass_id::arraygen: return "REDUCE";
+    case pass_id::vecgrade: return "ARRAYGEN";
     case pass_id::parse: return "";
     }
     return "";
@@ -174,7 +203,7 @@ unsigned check_header(token_reader& reader, pass_id reader_pass, header_codes co
     if (reader.current() != 'V') reader.fail(codes.v_missing);
     reader.next_char();
     unsigned release = reader.read_hex();
-    if (release != chain_release) header_error("VOLM 2.0x");
+    if (!accepts_release(reader_pass, release)) header_error("VOLM 2.0x");
     reader.expect(';', codes.semicolon_missing);
     reader.set_copy(was_copying);
     return pass_set;

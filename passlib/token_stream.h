@@ -46,6 +46,9 @@ public:
     void next_char();
     void set_copy(bool on) { copy_ = on; }
     bool copying() const { return copy_; }
+    // Whether the current character was written out when it was read (it
+    // was read while copying was on).
+    bool current_copied() const { return copied_; }
 
     void skip_white();
     // Advances to c (end of file first is an error) and past it.
@@ -66,6 +69,12 @@ public:
     std::string read_counted_text(int quote_number, int eof_number);
     // A name: a name start or "!" first, then name characters, at most 31.
     std::string read_name();
+    // The operator reader: skips white space; a mark ("W", "!", "|", "&")
+    // or "Q" and a hexadecimal code is read and its code returned; anything
+    // else is left current and gives no_operator. "=" and ":" are not read
+    // here: they separate a target from its expression.
+    static constexpr int no_operator = -1;
+    int read_operator();
 
     void fail(int number) const;
     const lexical_codes& codes() const { return codes_; }
@@ -80,13 +89,16 @@ private:
     lexical_codes codes_;
     int current_ = end_of_file;
     bool copy_ = false;
+    bool copied_ = false;
     bool ended_ = false;
     long line_ = 1;
 };
 
 // ---------------------------------------------------------------- header
 
-enum class pass_id { parse = 1, recast = 2, reduce = 4, arraygen = 8 };
+// The passes by their bit in the pass set. VECGRADE reads `.out` but
+// writes no stream; its id is not a bit of any pass set.
+enum class pass_id { parse = 1, recast = 2, reduce = 4, arraygen = 8, vecgrade = 16 };
 
 struct header_codes {
     int semicolon_missing;  // no ";" after a header field
@@ -105,6 +117,7 @@ void write_header(pass_id writer_pass, unsigned read_pass_set);
 std::string header_text(pass_id writer_pass, unsigned read_pass_set);
 // Whether a pass accepts a pass set / release (without reporting).
 bool accepts_pass_set(pass_id reader_pass, unsigned pass_set);
+bool accepts_release(pass_id reader_pass, unsigned release);
 const char* previous_pass_name(pass_id reader_pass);
 
 // ---------------------------------------------------------------- operators

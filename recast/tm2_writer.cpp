@@ -1,0 +1,135 @@
+#include "recast/tm2_writer.h"
+
+#include "passlib/token_stream.h"
+#include "recast/messages.h"
+
+#include <sstream>
+
+namespace recast {
+
+using namespace passlib;
+
+namespace {
+
+bool is_multiplicative(const node* n) {
+    return n && n->kind == kind_operator && class_of(static_cast<int>(n->value)) == op_class::multiplicative;
+}
+
+// Iterative, because merged equations make OR chains as deep as the number
+// of equations merged.
+void write_to(const node_ref& root, const std::function<void(std::string_view)>& put) {
+    struct task {
+        const node* n;      // a node to write, or
+        const char* text;   // a fixed text
+        int op;             // or an operator mark (when n and text are null)
+    };
+    std::vector<task> work{{root.get(), nullptr, 0}};
+    while (!work.empty()) {
+        task t = work.back();
+        work.pop_back();
+        if (t.text) {
+            put(t.text);
+            continue;
+        }
+        if (!t.n) {
+            if (t.op) put(operator_text(t.op));
+            continue;
+        }
+        const node& n = *t.n;
+        switch (n.kind) {
+        case kind_empty: break;
+        case kind_signal: put(reference_text(n.value)); break;
+        case kind_constant: put(constant_text(n.value)); break;
+        case kind_special: put(format_text("X%x", n.value)); break;
+        case kind_set: {
+            if (!n.elements) th_error(225);
+            // Written from slot n down to slot 1; pushed in reverse.
+            work.push_back({nullptr, "]", 0});
+            for (int i = 1; i <= n.elements->size(); ++i) {
+                work.push_back({n.elements->slot(i).get(), nullptr, 0});
+                if (i < n.elements->size()) work.push_back({nullptr, ",", 0});
+            }
+            work.push_back({nullptr, "[", 0});
+            break;
+        }
+        case kind_operator: {
+            int op = static_cast<int>(n.value);
+            op_class c = class_of(op);
+            if (c == op_class::unary) {
+                bool parens = is_multiplicative(n.first.get());
+                if (parens) work.push_back({nullptr, ")", 0});
+                work.push_back({n.first.get(), nullptr, 0});
+                if (parens) work.push_back({nullptr, "(", 0});
+                work.push_back({nullptr, nullptr, op});
+            } else if (c == op_class::equation || c == op_class::multiplicative) {
+                work.push_back({n.second.get(), nullptr, 0});
+                work.push_back({nullptr, nullptr, op});
+                work.push_back({n.first.get(), nullptr, 0});
+            } else {
+                work.push_back({nullptr, ")", 0});
+                work.push_back({n.second.get(), nullptr, 0});
+                work.push_back({nullptr, "\n  ", 0});
+                work.push_back({nullptr, nullptr, op});
+                work.push_back({n.first.get(), nullptr, 0});
+                work.push_back({nullptr, "(", 0});
+            }
+            break;
+        }
+        default:
+            test_point(1, n.kind);
+            th_error(245);
+        }
+    }
+}
+
+}  // namespace
+
+void write_expression(const node_ref& root) {
+    write_to(root, [](std::string_view s) { put_text(s); });
+}
+
+std::string expression_text(const node_ref& root) {
+    std::string text;
+    write_to(root, [&](std::string_view s) { text.append(s); });
+    return text;
+}
+
+void write_groups(module_data& module) {
+    for (auto& g : module.groups) {
+        record_group& group = *g;
+        std::string reference = reference_text(group.reference);
+        if (group.has_equation_list) {
+            put_text("B" + reference + "\n");
+            for (auto& item : group.equations) {
+                if (!item.equation) continue;
+                write_expression(item.equation);
+                put_text(";\n");
+                item.equation.reset();
+            }
+            put_text("$\n");
+        }
+        if (!group.texts.empty()) {
+            put_text("X" + reference + "\n");
+            for (const auto& text : group.texts) put_text(text);
+            put_text("$\n");
+        }
+        if (!group.table_items.empty()) {
+            put_text("T" + reference + "\n");
+            for (const auto& item : group.table_items) {
+                if (item.counted_text) {
+                    put_text(counted_text(item.text));
+                    put_text("\n");
+                } else {
+                    put_text(item.text);
+                    put_text(";\n");
+                }
+            }
+            put_text("$\n");
+        }
+        g.reset();
+    }
+    module.groups.clear();
+    module.group_of.clear();
+}
+
+}  // namespace recast
