@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     return passlib::run_pass([&] {
         uint32_t start = passlib::time_of_day();
-        passlib::err() << "PAL2VOLM Version 2.02a " << passlib::notice_line << "\n";
+        passlib::err() << "PAL2VOLM Version 2.02a " << passlib::notice_line;
         pal2volm::open_files files = pal2volm::open_named_files(pal2volm::parse_arguments(argc, argv), std::cin);
         int errors = pal2volm::translate(*files.input, *files.output, pal2volm::module_name_of(files.input_name));
         if (files.owned_output) {

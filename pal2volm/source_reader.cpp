@@ -169,10 +169,10 @@ token source_reader::next_token() {
                 ++pos_;
                 token t = next == '+' ? token{xor_op, ":+:"} : token{xnor_op, ":*:"};
                 if (pos_ < line_.size() && line_[pos_] == ':') ++pos_;
-                else errors_.syntax_error(colon_expected, t.text.substr(0, 2));
+                else errors_.syntax_error(colon_expected, "");
                 return t;
             }
-            errors_.syntax_error(invalid_colon, ":");
+            errors_.syntax_error(invalid_colon, "");
             continue;
         }
         default: return read_identifier();
