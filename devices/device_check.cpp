@@ -26,6 +26,7 @@ public:
 
     std::vector<std::string> run() {
         arrays();
+        if (d_.arrays.empty()) return std::move(out_);
         for (int n = 1; n <= static_cast<int>(d_.pins.size()); ++n) pin(n, d_.pins[static_cast<std::size_t>(n - 1)]);
         if (d_.has_feature(3)) fuse("feature 3", d_.feature_values[3][0]);
         return std::move(out_);
@@ -82,7 +83,7 @@ private:
     // `rows` product lines from fuse f, in one row-organised array.
     void lines(const std::string& what, long f, long rows) {
         const fuse_array* a = array_of(f);
-        if (!a || a->rows <= 0 || (a->array_kind != 'P' && a->array_kind != 'W')) {
+        if (!a || a->rows <= 0 || a->row_length <= 0 || (a->array_kind != 'P' && a->array_kind != 'W')) {
             say(what + ": fuse " + std::to_string(f) + " is not in an array of product rows");
             return;
         }
