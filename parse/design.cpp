@@ -1,0 +1,778 @@
+#include "parse/design.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "parse/messages.h"
+#include "passlib/pass_framework.h"
+#include "passlib/token_stream.h"
+
+namespace parse {
+
+uint32_t fold_constant(int op, uint32_t a, uint32_t b) {
+    using namespace passlib;
+    const uint32_t truth = 0xffffffffu;
+    switch (op) {
+    case op_add: return a + b;
+    case op_sub: return a - b;
+    case op_mul: return a * b;
+    case op_div: return b == 0 ? a : a / b;
+    case op_mod: return b == 0 ? a : a % b;
+    case op_shl: return b >= 32 ? 0 : a << b;
+    case op_shr: return b >= 32 ? 0 : a >> b;
+    case op_and: return a & b;
+    case op_or: return a | b;
+    case op_xor: return a ^ b;
+    case op_xnor: return ~(a ^ b);
+    case op_lt: return a < b ? truth : 0;
+    case op_le: return a <= b ? truth : 0;
+    case op_gt: return a > b ? truth : 0;
+    case op_ge: return a >= b ? truth : 0;
+    case op_eq: return a == b ? truth : 0;
+    case op_ne: return a != b ? truth : 0;
+    default: return 0;
+    }
+}
+
+uint32_t fold_unary(int op, uint32_t a) { return op == passlib::op_neg ? ~a + 1 : ~a; }
+
+std::vector<int> module_design::devices() const {
+    std::vector<int> list;
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        if (symbols[i].k == symbol::kind::device) list.push_back(static_cast<int>(i));
+    return list;
+}
+
+namespace {
+
+constexpr int node_budget = 100000;
+constexpr std::size_t fuse_list_limit = 1u << 20;
+
+// Ends the checking of one statement after an error that makes the rest
+// meaningless; the next statement is checked as usual.
+struct statement_abort {};
+
+enum class context { equation, value, constant, heading, vector };
+
+std::string num(long long v) { return std::to_string(v); }
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The text of a pass error without its framing line breaks.
+std::string trimmed(const std::string& text) {
+    std::size_t a = text.find_first_not_of("\n ");
+    std::size_t b = text.find_last_not_of("\n ");
+    if (a == std::string::npos) return "";
+    return text.substr(a, b - a + 1);
+}
+
+bool valid_part_name(const std::string& part) {
+    if (part.empty() || part.size() > 63) return false;
+    for (char ch : part) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c <= ' ' || c == ';' || c == '$' || c == '"' || c == '\'' || c == 127) return false;
+    }
+    return true;
+}
+
+std::string special_text(uint32_t letter) { return std::string(".") + static_cast<char>(letter) + "."; }
+
+class analyser {
+public:
+    analyser(const module_syntax& syntax, diagnostics& diag, const device_provider& devices)
+        : syn_(syntax), diag_(diag), devices_(devices) {}
+
+    module_design run() {
+        m_.name = syn_.name.text;
+        for (const string_lit& f : syn_.flags) m_.flags.push_back(f.text);
+        if (syn_.title) m_.title = syn_.title->text;
+        for (const declaration& d : syn_.declarations) guarded([&] { declare(d); });
+        for (const equation& e : syn_.equations) guarded([&] { add_equation(e); });
+        for (const vector_block& b : syn_.vectors) guarded([&] { add_vectors(b); });
+        for (const fuse_block& b : syn_.fuses) guarded([&] { add_fuses(b); });
+        return std::move(m_);
+    }
+
+private:
+    template <class F>
+    void guarded(F body) {
+        try {
+            body();
+        } catch (const statement_abort&) {
+        }
+    }
+
+    [[noreturn]] void abort_with(position where, int number, const std::vector<std::string>& args = {}) {
+        diag_.error(where, number, args);
+        throw statement_abort{};
+    }
+
+    // ------------------------------------------------------------ symbols
+    int lookup(const std::string& name) const {
+        auto it = names_.find(name);
+        return it == names_.end() ? -1 : it->second;
+    }
+
+    int add_symbol(symbol s, bool in_table) {
+        if (int old = lookup(s.name); old >= 0) {
+            diag_.error(s.where, m_declared_twice, {s.name, num(m_.symbols[static_cast<std::size_t>(old)].where.line)});
+            return -1;
+        }
+        int id = static_cast<int>(m_.symbols.size());
+        names_[s.name] = id;
+        if (in_table) {
+            s.table_index = static_cast<int>(m_.table.size()) + 1;  // entry 0 is the module
+            m_.table.push_back(id);
+        }
+        m_.symbols.push_back(std::move(s));
+        return id;
+    }
+
+    symbol& sym(int id) { return m_.symbols[static_cast<std::size_t>(id)]; }
+
+    void declare(const declaration& d) {
+        if (auto* dev = std::get_if<device_decl>(&d)) return declare_device(*dev);
+        if (auto* sig = std::get_if<signal_decl>(&d)) return declare_signals(*sig);
+        declare_values(std::get<value_decl>(d));
+    }
+
+    void declare_device(const device_decl& d) {
+        symbol s;
+        s.k = symbol::kind::device;
+        s.name = d.name.text;
+        s.where = d.name.where;
+        s.part = d.part.text;
+        if (!valid_part_name(s.part)) {
+            diag_.error(d.part.where, m_bad_part_name, {s.part});
+        } else {
+            try {
+                s.info = devices_(s.part);
+                s.loaded = true;
+            } catch (const passlib::pass_error& e) {
+                diag_.error(d.part.where, m_device_load_failed, {s.part, trimmed(e.text())});
+            }
+        }
+        int id = add_symbol(std::move(s), true);
+        if (id >= 0) last_device_ = id;
+    }
+
+    int device_by_name(const name_ref& n) {
+        int id = lookup(n.text);
+        if (id < 0) abort_with(n.where, m_undeclared, {n.text});
+        if (sym(id).k != symbol::kind::device) abort_with(n.where, m_not_a_device, {n.text});
+        return id;
+    }
+
+    unsigned attribute_word(const signal_decl& s) {
+        struct field {
+            unsigned mask;
+            std::string name;
+        };
+        // The fields of the attribute word and which attribute set each.
+        field fields[4] = {{0x3u, ""}, {0xcu, ""}, {0x30u, ""}, {0x1c0u, ""}};
+        unsigned word = 0;
+        for (const attribute& a : s.attributes) {
+            std::string w = lower(a.word.text);
+            unsigned bits = 0;
+            int f = -1;
+            if (w == "active_high") bits = attr::active_high, f = 0;
+            else if (w == "active_low") bits = attr::active_low, f = 0;
+            else if (w == "reg_input") bits = attr::reg_input, f = 1;
+            else if (w == "latch_input") bits = attr::latch_input, f = 1;
+            else if (w == "feed_or") bits = attr::feed_or, f = 2;
+            else if (w == "feed_reg") bits = attr::feed_reg, f = 2;
+            else if (w == "feed_pin") bits = attr::feed_pin, f = 2;
+            else if (w == "reg_type") {
+                uint32_t v = constant_number(*a.value, "a register type");
+                if (v < 1 || v > 7) abort_with(a.value->where, m_reg_type_range, {num(v)});
+                bits = v << attr::reg_type_shift;
+                f = 3;
+            } else {
+                abort_with(a.word.where, m_unknown_attribute, {a.word.text});
+            }
+            if (!fields[f].name.empty())
+                abort_with(a.word.where, m_attribute_conflict, {a.word.text, fields[f].name});
+            fields[f].name = a.word.text;
+            word |= bits;
+        }
+        return word;
+    }
+
+    void declare_signals(const signal_decl& s) {
+        const char* what = s.node ? "node" : "pin";
+        if (s.names.size() != s.numbers.size())
+            abort_with(s.where, m_count_mismatch, {num(static_cast<long long>(s.names.size())),
+                                                   num(static_cast<long long>(s.numbers.size()))});
+        int device = -1;
+        if (s.device) {
+            device = device_by_name(*s.device);
+        } else {
+            if (last_device_ < 0) abort_with(s.names.front().where, m_no_device_yet, {s.names.front().text});
+            device = last_device_;
+        }
+        unsigned word = attribute_word(s);
+        const symbol& dev = sym(device);
+        for (std::size_t i = 0; i < s.names.size(); ++i) {
+            const expr& e = *s.numbers[i];
+            uint32_t n = constant_number(e, s.node ? "a node number" : "a pin number");
+            if (dev.loaded) {
+                const device_info& d = dev.info;
+                if (!s.node && (n < 1 || n > static_cast<uint32_t>(d.pins))) {
+                    diag_.error(e.where, m_pin_outside_device, {num(n), dev.name, num(d.pins)});
+                    continue;
+                }
+                if (s.node && d.nodes == 0) {
+                    diag_.error(e.where, m_no_nodes, {dev.name});
+                    continue;
+                }
+                if (s.node && (n <= static_cast<uint32_t>(d.pins) || n > static_cast<uint32_t>(d.pins + d.nodes))) {
+                    diag_.error(e.where, m_node_outside_device,
+                                {num(n), dev.name, num(d.pins + 1), num(d.pins + d.nodes)});
+                    continue;
+                }
+            }
+            auto key = std::make_pair(device, static_cast<int>(n));
+            if (auto it = numbers_.find(key); it != numbers_.end()) {
+                diag_.error(e.where, m_pin_number_taken, {what, num(n), dev.name, sym(it->second).name});
+                continue;
+            }
+            symbol p;
+            p.k = s.node ? symbol::kind::node : symbol::kind::pin;
+            p.name = s.names[i].text;
+            p.where = s.names[i].where;
+            p.number = static_cast<int>(n);
+            p.device = device;
+            p.attributes = word;
+            int id = add_symbol(std::move(p), true);
+            if (id >= 0) numbers_[key] = id;
+        }
+    }
+
+    void declare_values(const value_decl& v) {
+        if (v.names.size() != v.values.size())
+            abort_with(v.where, m_count_mismatch, {num(static_cast<long long>(v.names.size())),
+                                                   num(static_cast<long long>(v.values.size()))});
+        // Values are resolved before any of the names is declared, so that a
+        // declaration cannot refer to itself.
+        std::vector<rnode> values;
+        for (const expr_ptr& e : v.values) {
+            budget_ = node_budget;
+            values.push_back(resolve(*e, context::value));
+        }
+        for (std::size_t i = 0; i < v.names.size(); ++i) {
+            symbol s;
+            s.name = v.names[i].text;
+            s.where = v.names[i].where;
+            rnode& r = values[i];
+            uint32_t folded = 0;
+            if (r.k == rnode::kind::special) {
+                s.k = symbol::kind::constant;
+                s.value = r;
+            } else if (!has_signals(r) && r.k != rnode::kind::set && evaluate(r, folded)) {
+                s.k = symbol::kind::constant;
+                s.value.k = rnode::kind::constant;
+                s.value.value = folded;
+                s.value.where = r.where;
+            } else {
+                s.k = symbol::kind::alias;
+                s.value = std::move(r);
+            }
+            add_symbol(std::move(s), false);
+        }
+    }
+
+    // ------------------------------------------------------------ resolving
+    void spend(position where) {
+        if (--budget_ < 0) abort_with(where, m_expression_too_large);
+    }
+
+    rnode resolve(const expr& e, context c) {
+        spend(e.where);
+        rnode r;
+        r.where = e.where;
+        switch (e.k) {
+        case expr::kind::number:
+            r.k = rnode::kind::constant;
+            r.value = e.value;
+            return r;
+        case expr::kind::special:
+            return special_value(e.value, e.where, c);
+        case expr::kind::name:
+            return resolve_name(e.text, e.where, c);
+        case expr::kind::unary:
+            r.k = rnode::kind::unary;
+            r.op = e.op;
+            r.items.push_back(resolve(*e.items[0], c));
+            return r;
+        case expr::kind::binary:
+            r.k = rnode::kind::binary;
+            r.op = e.op;
+            r.items.push_back(resolve(*e.items[0], c));
+            r.items.push_back(resolve(*e.items[1], c));
+            return r;
+        case expr::kind::set:
+            r.k = rnode::kind::set;
+            for (const expr_ptr& item : e.items) add_element(r, *item, c);
+            if (r.items.size() > 32) abort_with(e.where, m_set_too_large, {num(static_cast<long long>(r.items.size()))});
+            return r;
+        case expr::kind::range:
+            abort_with(e.where, m_bad_range, {"", ""});
+        }
+        return r;
+    }
+
+    rnode special_value(uint32_t letter, position where, context c) {
+        rnode r;
+        r.where = where;
+        if (c == context::equation) {
+            if (letter != 'X') abort_with(where, m_special_in_equation, {special_text(letter)});
+            r.k = rnode::kind::dont_care;
+            r.value = 12;
+            return r;
+        }
+        r.k = rnode::kind::special;
+        r.value = letter;
+        return r;
+    }
+
+    rnode resolve_name(const std::string& name, position where, context c) {
+        int id = lookup(name);
+        if (id < 0) abort_with(where, m_undeclared, {name});
+        const symbol& s = sym(id);
+        rnode r;
+        r.where = where;
+        switch (s.k) {
+        case symbol::kind::device:
+            abort_with(where, m_not_a_signal, {name});
+        case symbol::kind::pin:
+        case symbol::kind::node:
+            r.k = rnode::kind::signal;
+            r.symbol = id;
+            return r;
+        case symbol::kind::constant:
+            if (s.value.k == rnode::kind::special) return special_value(s.value.value, where, c);
+            r = s.value;
+            r.where = where;
+            return r;
+        case symbol::kind::alias:
+            r = copy_alias(s.value, where, c);
+            return r;
+        }
+        return r;
+    }
+
+    // A named expression used somewhere: a copy of its value, with the
+    // special values checked for the place it is used in.
+    rnode copy_alias(const rnode& value, position where, context c) {
+        spend(where);
+        rnode r;
+        r.k = value.k;
+        r.op = value.op;
+        r.value = value.value;
+        r.symbol = value.symbol;
+        r.where = where;
+        if (value.k == rnode::kind::special) return special_value(value.value, where, c);
+        for (const rnode& item : value.items) r.items.push_back(copy_alias(item, where, c));
+        return r;
+    }
+
+    void add_element(rnode& set, const expr& e, context c) {
+        if (e.k == expr::kind::range) {
+            for (const std::string& name : range_names(e)) set.items.push_back(resolve_name(name, e.where, c));
+            return;
+        }
+        rnode item = resolve(e, c);
+        if (item.k == rnode::kind::set) {
+            for (rnode& inner : item.items) set.items.push_back(std::move(inner));
+            return;
+        }
+        if (width(item) > 0) abort_with(e.where, m_set_element_not_scalar);
+        set.items.push_back(std::move(item));
+        if (set.items.size() > 64) abort_with(e.where, m_set_too_large, {num(static_cast<long long>(set.items.size()))});
+    }
+
+    // "Q3..Q0": names with one prefix and numbered suffixes, in the order written.
+    std::vector<std::string> range_names(const expr& e) {
+        const expr& a = *e.items[0];
+        const expr& b = *e.items[1];
+        if (a.k == expr::kind::number && b.k == expr::kind::number) abort_with(e.where, m_range_of_numbers);
+        auto split = [](const std::string& s, std::string& prefix, long& n) {
+            std::size_t i = s.size();
+            while (i > 0 && std::isdigit(static_cast<unsigned char>(s[i - 1]))) --i;
+            if (i == s.size() || s.size() - i > 4) return false;
+            prefix = s.substr(0, i);
+            n = std::stol(s.substr(i));
+            return true;
+        };
+        std::string pa, pb;
+        long na = 0, nb = 0;
+        std::string ta = a.k == expr::kind::name ? a.text : "?";
+        std::string tb = b.k == expr::kind::name ? b.text : "?";
+        if (a.k != expr::kind::name || b.k != expr::kind::name || !split(a.text, pa, na) ||
+            !split(b.text, pb, nb) || pa != pb)
+            abort_with(e.where, m_bad_range, {ta, tb});
+        long count = (na > nb ? na - nb : nb - na) + 1;
+        if (count > 32) abort_with(e.where, m_set_too_large, {num(count)});
+        std::vector<std::string> names;
+        for (long n = na;; n += na > nb ? -1 : 1) {
+            names.push_back(pa + std::to_string(n));
+            if (n == nb) break;
+        }
+        return names;
+    }
+
+    // ------------------------------------------------------------ properties
+    static bool has_signals(const rnode& r) {
+        if (r.k == rnode::kind::signal) return true;
+        for (const rnode& i : r.items)
+            if (has_signals(i)) return true;
+        return false;
+    }
+
+    // 0 for a single bit or a number, n for a set of n elements.
+    static int width(const rnode& r) {
+        switch (r.k) {
+        case rnode::kind::set: return static_cast<int>(r.items.size());
+        case rnode::kind::unary: return width(r.items[0]);
+        case rnode::kind::binary:
+            if (passlib::class_of(r.op) == passlib::op_class::relational) return 0;
+            return std::max(width(r.items[0]), width(r.items[1]));
+        default: return 0;
+        }
+    }
+
+    // Folds an expression without signals; false when it is not a number.
+    bool evaluate(const rnode& r, uint32_t& out) {
+        uint32_t a = 0, b = 0;
+        switch (r.k) {
+        case rnode::kind::constant: out = r.value; return true;
+        case rnode::kind::unary:
+            if (is_special(r.items[0])) abort_with(r.items[0].where, m_special_in_arithmetic, {special_name(r.items[0])});
+            if (!evaluate(r.items[0], a)) return false;
+            out = fold_unary(r.op, a);
+            return true;
+        case rnode::kind::binary:
+            for (const rnode& i : r.items)
+                if (is_special(i)) abort_with(i.where, m_special_in_arithmetic, {special_name(i)});
+            if (!evaluate(r.items[0], a) || !evaluate(r.items[1], b)) return false;
+            out = fold_constant(r.op, a, b);
+            return true;
+        default: return false;
+        }
+    }
+
+    static bool is_special(const rnode& r) { return r.k == rnode::kind::special || r.k == rnode::kind::dont_care; }
+    static std::string special_name(const rnode& r) {
+        return r.k == rnode::kind::dont_care ? ".X." : special_text(r.value);
+    }
+
+    uint32_t constant_number(const expr& e, const char* what) {
+        budget_ = node_budget;
+        rnode r = resolve(e, context::constant);
+        uint32_t v = 0;
+        if (has_signals(r) || is_special(r) || r.k == rnode::kind::set || !evaluate(r, v))
+            abort_with(e.where, m_not_constant, {what});
+        return v;
+    }
+
+    // ------------------------------------------------------------ equations
+    // Checks the operators of a right side: set sizes, products of sets and
+    // the operators that need constants. Returns the width.
+    int check_value(const rnode& r) {
+        using namespace passlib;
+        if (r.k == rnode::kind::unary) return check_value(r.items[0]);
+        if (r.k == rnode::kind::set) {
+            for (const rnode& i : r.items) check_value(i);
+            return static_cast<int>(r.items.size());
+        }
+        if (r.k != rnode::kind::binary) return 0;
+        int a = check_value(r.items[0]);
+        int b = check_value(r.items[1]);
+        if (a > 0 && b > 0 && a != b)
+            abort_with(r.where, m_set_size_mismatch, {num(a), num(b), operator_name(r.op)});
+        if (r.op == op_mul && (a > 0 || b > 0)) abort_with(r.where, m_sets_multiplied);
+        if (r.op == op_div || r.op == op_mod || r.op == op_shl || r.op == op_shr) {
+            for (const rnode& i : r.items)
+                if (has_signals(i) || width(i) > 0 || i.k == rnode::kind::dont_care)
+                    abort_with(r.where, m_needs_constants, {operator_name(r.op)});
+        }
+        if (class_of(r.op) == op_class::relational) return 0;
+        return std::max(a, b);
+    }
+
+    static std::string operator_name(int op) {
+        using namespace passlib;
+        switch (op) {
+        case op_and: return "&";
+        case op_or: return "#";
+        case op_xor: return "$";
+        case op_xnor: return "!$";
+        case op_add: return "+";
+        case op_sub: return "-";
+        case op_mul: return "*";
+        case op_div: return "/";
+        case op_mod: return "%";
+        case op_shl: return "<<";
+        case op_shr: return ">>";
+        case op_eq: return "==";
+        case op_ne: return "!=";
+        case op_lt: return "<";
+        case op_le: return "<=";
+        case op_gt: return ">";
+        case op_ge: return ">=";
+        default: return "?";
+        }
+    }
+
+    // A target is signals, sets of them and "!" in front of either.
+    void collect_target(const rnode& r, std::vector<const rnode*>& signals) {
+        switch (r.k) {
+        case rnode::kind::signal: signals.push_back(&r); return;
+        case rnode::kind::unary:
+            if (r.op == passlib::op_not) return collect_target(r.items[0], signals);
+            break;
+        case rnode::kind::set:
+            for (const rnode& i : r.items) collect_target(i, signals);
+            return;
+        default: break;
+        }
+        abort_with(r.where, m_target_not_signal);
+    }
+
+    void check_operand_devices(const rnode& r, int device) {
+        if (r.k == rnode::kind::signal && sym(r.symbol).device != device)
+            abort_with(r.where, m_operand_device,
+                       {sym(r.symbol).name, sym(sym(r.symbol).device).name, sym(device).name});
+        for (const rnode& i : r.items) check_operand_devices(i, device);
+    }
+
+    void add_equation(const equation& e) {
+        budget_ = node_budget;
+        equation_design d;
+        d.where = e.where;
+        d.enable = e.enable;
+        d.registered = e.registered;
+        if (e.enable && e.registered) abort_with(e.assign_where, m_enable_registered);
+        d.target = resolve(*e.target, context::equation);
+        d.value = resolve(*e.value, context::equation);
+        std::vector<const rnode*> signals;
+        collect_target(d.target, signals);
+        if (signals.empty()) abort_with(e.target->where, m_no_signal_target);
+        d.device = sym(signals.front()->symbol).device;
+        for (const rnode* s : signals) {
+            int other = sym(s->symbol).device;
+            if (other != d.device) abort_with(s->where, m_target_devices, {sym(d.device).name, sym(other).name});
+        }
+        check_operand_devices(d.value, d.device);
+        int target_width = width(d.target);
+        int value_width = check_value(d.value);
+        if (target_width > 0 && value_width > 0 && target_width != value_width)
+            abort_with(e.assign_where, m_target_size_mismatch, {num(target_width), num(value_width)});
+        m_.equations.push_back(std::move(d));
+    }
+
+    // ------------------------------------------------------------ test vectors
+    struct column_group {
+        std::string shown;       // name for messages
+        position where;
+        std::vector<int> pins;   // most significant column first
+    };
+
+    std::vector<column_group> heading_side(const vector_side& side, int& device, bool fixed_device) {
+        std::vector<column_group> groups;
+        std::set<int> seen;
+        for (const expr_ptr& item : side.items) {
+            budget_ = node_budget;
+            column_group g;
+            g.where = item->where;
+            g.shown = item->k == expr::kind::name ? item->text : "the set";
+            rnode r = item->k == expr::kind::range ? [&] {
+                rnode s;
+                s.k = rnode::kind::set;
+                s.where = item->where;
+                add_element(s, *item, context::heading);
+                return s;
+            }() : resolve(*item, context::heading);
+            std::vector<const rnode*> signals;
+            if (r.k == rnode::kind::signal) signals.push_back(&r);
+            else if (r.k == rnode::kind::set) {
+                for (const rnode& i : r.items) {
+                    if (i.k != rnode::kind::signal) abort_with(i.where, m_heading_not_signal);
+                    signals.push_back(&i);
+                }
+            } else {
+                abort_with(item->where, m_heading_not_signal);
+            }
+            for (const rnode* s : signals) {
+                const symbol& p = sym(s->symbol);
+                if (p.k == symbol::kind::node) abort_with(s->where, m_heading_node, {p.name});
+                if (device < 0) device = p.device;
+                if (p.device != device) {
+                    if (fixed_device) abort_with(s->where, m_heading_wrong_device, {p.name, sym(device).name});
+                    abort_with(s->where, m_heading_devices, {sym(device).name, sym(p.device).name});
+                }
+                if (!seen.insert(s->symbol).second) abort_with(s->where, m_heading_twice, {p.name});
+                g.pins.push_back(p.number);
+            }
+            groups.push_back(std::move(g));
+        }
+        return groups;
+    }
+
+    // Characters of one value for a group of `width` columns.
+    std::string value_columns(const expr& e, const column_group& g, std::size_t width) {
+        budget_ = node_budget;
+        rnode r = resolve(e, context::vector);
+        if (has_signals(r)) abort_with(e.where, m_value_not_constant);
+        auto fits = [&](uint32_t v, std::size_t w) { return w >= 32 || v < (1u << w); };
+        auto digits = [&](uint32_t v, std::size_t w) {
+            std::string s;
+            for (std::size_t i = w; i-- > 0;) s += (i < 32 && ((v >> i) & 1u)) ? '1' : '0';
+            return s;
+        };
+        if (r.k == rnode::kind::special) return std::string(width, static_cast<char>(r.value));
+        if (r.k == rnode::kind::set) {
+            if (r.items.size() != width)
+                abort_with(e.where, m_value_does_not_fit, {"set", num(static_cast<long long>(width)), g.shown});
+            std::string s;
+            for (const rnode& i : r.items) {
+                if (i.k == rnode::kind::special) {
+                    s += static_cast<char>(i.value);
+                    continue;
+                }
+                uint32_t v = 0;
+                if (!evaluate(i, v)) abort_with(i.where, m_value_not_constant);
+                if (v > 1) abort_with(i.where, m_value_does_not_fit, {num(v), "1", g.shown});
+                s += v ? '1' : '0';
+            }
+            return s;
+        }
+        uint32_t v = 0;
+        if (!evaluate(r, v)) abort_with(e.where, m_value_not_constant);
+        if (!fits(v, width)) abort_with(e.where, m_value_does_not_fit, {num(v), num(static_cast<long long>(width)), g.shown});
+        return digits(v, width);
+    }
+
+    void fill_side(const vector_side& values, const std::vector<column_group>& groups, std::string& columns) {
+        std::size_t total = 0;
+        for (const column_group& g : groups) total += g.pins.size();
+        std::vector<column_group> single;
+        const std::vector<column_group>* use = &groups;
+        if (values.items.size() != groups.size()) {
+            if (values.items.size() != total)
+                abort_with(values.where, m_value_count,
+                           {num(static_cast<long long>(values.items.size())), num(static_cast<long long>(groups.size())),
+                            num(static_cast<long long>(total))});
+            // One value per column.
+            for (const column_group& g : groups)
+                for (int pin : g.pins) single.push_back(column_group{g.shown, g.where, {pin}});
+            use = &single;
+        }
+        for (std::size_t i = 0; i < use->size(); ++i) {
+            const column_group& g = (*use)[i];
+            std::string chars = value_columns(*values.items[i], g, g.pins.size());
+            for (std::size_t c = 0; c < chars.size(); ++c) columns[static_cast<std::size_t>(g.pins[c] - 1)] = chars[c];
+        }
+    }
+
+    void add_vectors(const vector_block& b) {
+        int device = b.device ? device_by_name(*b.device) : -1;
+        bool fixed = device >= 0;
+        std::vector<column_group> inputs = heading_side(b.inputs, device, fixed);
+        std::vector<column_group> outputs = heading_side(b.outputs, device, fixed);
+        if (device < 0) abort_with(b.where, m_vectors_need_device);
+        const symbol& dev = sym(device);
+        if (!dev.loaded) return;
+        std::size_t columns = static_cast<std::size_t>(dev.info.pins + dev.info.extra_columns);
+        if (columns > 88) abort_with(b.where, m_vector_too_wide, {dev.name, num(static_cast<long long>(columns))});
+        vector_design v;
+        v.device = device;
+        for (const vector_line& line : b.lines) {
+            if (line.comment) {
+                v.items.push_back(vector_item{true, line.comment->text});
+                continue;
+            }
+            std::string applied(columns, '.'), expected(columns, '.');
+            try {
+                fill_side(line.applied, inputs, applied);
+                fill_side(line.expected, outputs, expected);
+            } catch (const statement_abort&) {
+                continue;  // the other vectors of the block are still checked
+            }
+            v.items.push_back(vector_item{false, applied + expected});
+        }
+        m_.vectors.push_back(std::move(v));
+    }
+
+    // ------------------------------------------------------------ fuses
+    void add_fuses(const fuse_block& b) {
+        int device = -1;
+        if (b.device) {
+            device = device_by_name(*b.device);
+        } else {
+            std::vector<int> all = m_.devices();
+            if (all.size() != 1) abort_with(b.where, m_fuses_need_device);
+            device = all.front();
+        }
+        const symbol& dev = sym(device);
+        fuse_block_design block;
+        block.device = device;
+        for (const fuse_statement& s : b.statements) {
+            guarded([&] {
+                fuse_design f;
+                for (const expr_ptr& item : s.fuses.items) {
+                    if (item->k == expr::kind::range) {
+                        uint32_t first = fuse_number(*item->items[0], dev);
+                        uint32_t last = fuse_number(*item->items[1], dev);
+                        for (uint32_t n = first;; n += first > last ? -1u : 1u) {
+                            f.fuses.push_back(n);
+                            if (n == last || f.fuses.size() > fuse_list_limit) break;
+                        }
+                    } else {
+                        f.fuses.push_back(fuse_number(*item, dev));
+                    }
+                    if (f.fuses.size() > fuse_list_limit) abort_with(item->where, m_fuse_outside, {"list", dev.name, "?"});
+                }
+                if (f.fuses.empty()) abort_with(s.where, m_fuse_list_empty);
+                budget_ = node_budget;
+                rnode r = resolve(*s.value, context::vector);
+                if (is_special(r)) abort_with(s.value->where, m_fuse_value_special);
+                if (has_signals(r) || r.k == rnode::kind::set || !evaluate(r, f.value))
+                    abort_with(s.value->where, m_not_constant, {"a fuse value"});
+                if (f.fuses.size() < 32 && f.value >= (1u << f.fuses.size()))
+                    abort_with(s.value->where, m_fuse_value_does_not_fit,
+                               {num(f.value), num(static_cast<long long>(f.fuses.size()))});
+                block.statements.push_back(std::move(f));
+            });
+        }
+        m_.fuses.push_back(std::move(block));
+    }
+
+    uint32_t fuse_number(const expr& e, const symbol& dev) {
+        uint32_t n = constant_number(e, "a fuse number");
+        if (dev.loaded && n >= static_cast<uint32_t>(dev.info.fuse_count))
+            abort_with(e.where, m_fuse_outside, {num(n), dev.name, num(dev.info.fuse_count - 1)});
+        return n;
+    }
+
+    const module_syntax& syn_;
+    diagnostics& diag_;
+    const device_provider& devices_;
+    module_design m_;
+    std::map<std::string, int> names_;
+    std::map<std::pair<int, int>, int> numbers_;
+    int last_device_ = -1;
+    int budget_ = node_budget;
+};
+
+}  // namespace
+
+module_design analyse_module(const module_syntax& syntax, diagnostics& diag, const device_provider& devices) {
+    return analyser(syntax, diag, devices).run();
+}
+
+}  // namespace parse

@@ -1,0 +1,121 @@
+// The meaning of a parsed module: its symbol table (devices, pins, nodes,
+// constants and named expressions), its equations with every name resolved,
+// its test vectors laid out in device columns and its fuse statements.
+// Everything the .tm1 writer needs, checked against the devices.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "parse/source_text.h"
+#include "parse/syntax.h"
+
+namespace parse {
+
+// What PARSE needs to know of a part.
+struct device_info {
+    std::string part_name;
+    int pins = 0;
+    int nodes = 0;
+    int extra_columns = 0;
+    int32_t fuse_count = 0;
+};
+
+// Loads a part by the name the design gives; throws passlib::pass_error when
+// it cannot (its text becomes the diagnostic).
+using device_provider = std::function<device_info(const std::string& part)>;
+
+// A resolved expression: names replaced by what they stand for.
+struct rnode {
+    enum class kind { signal, constant, dont_care, special, set, unary, binary };
+    kind k = kind::constant;
+    int op = 0;           // unary, binary
+    uint32_t value = 0;   // constant: value; special: its letter
+    int symbol = -1;      // signal: index into module_design::symbols
+    position where;
+    std::vector<rnode> items;
+};
+
+// Attribute word of a pin or node entry.
+namespace attr {
+constexpr unsigned active_high = 1u << 0;
+constexpr unsigned active_low = 2u << 0;
+constexpr unsigned reg_input = 1u << 2;
+constexpr unsigned latch_input = 3u << 2;
+constexpr unsigned feed_or = 1u << 4;
+constexpr unsigned feed_reg = 2u << 4;
+constexpr unsigned feed_pin = 3u << 4;
+constexpr unsigned reg_type_shift = 6;
+}  // namespace attr
+
+struct symbol {
+    enum class kind { device, pin, node, constant, alias };
+    kind k = kind::constant;
+    std::string name;
+    position where;
+    int table_index = -1;  // entry number in the .tm1 symbol table
+    // device
+    std::string part;
+    bool loaded = false;
+    device_info info;
+    // pin, node
+    int number = 0;
+    int device = -1;       // symbol of the owning device
+    unsigned attributes = 0;
+    // constant, alias
+    rnode value;
+};
+
+struct equation_design {
+    position where;
+    int device = -1;
+    bool enable = false;
+    bool registered = false;
+    rnode target;
+    rnode value;
+};
+
+// One item of a T record: a comment, or a vector of np + nx applied and
+// np + nx expected characters.
+struct vector_item {
+    bool comment = false;
+    std::string text;
+};
+
+struct vector_design {
+    int device = -1;
+    std::vector<vector_item> items;
+};
+
+struct fuse_design {
+    std::vector<uint32_t> fuses;
+    uint32_t value = 0;
+};
+
+struct fuse_block_design {
+    int device = -1;
+    std::vector<fuse_design> statements;
+};
+
+struct module_design {
+    std::string name;
+    std::vector<std::string> flags;
+    std::optional<std::string> title;
+    std::vector<symbol> symbols;
+    std::vector<int> table;  // symbols written to the .tm1 table, in order (after the module entry)
+    std::vector<equation_design> equations;
+    std::vector<vector_design> vectors;
+    std::vector<fuse_block_design> fuses;
+    std::vector<int> devices() const;  // device symbols in declaration order
+};
+
+module_design analyse_module(const module_syntax& syntax, diagnostics& diag, const device_provider& devices);
+
+// The constant arithmetic of the chain (32-bit unsigned, wrapping).
+uint32_t fold_constant(int op, uint32_t a, uint32_t b);
+uint32_t fold_unary(int op, uint32_t a);
+
+}  // namespace parse

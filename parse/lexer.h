@@ -1,0 +1,62 @@
+// Tokens of the VOLM design language.
+//
+// Comments run from a double quote to the next double quote or the end of
+// the line. Strings are in apostrophes, with \' and \\ (a backslash takes
+// the next character as it stands); they may run over several lines.
+// Keywords are case-insensitive; names are case-sensitive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "parse/source_text.h"
+
+namespace parse {
+
+enum class token_kind {
+    end_of_file,
+    name,
+    number,
+    string,
+    special,     // .X. .Z. .C. .P. .K. (value: the upper-case letter)
+    semicolon,
+    comma,
+    left_paren,
+    right_paren,
+    left_bracket,
+    right_bracket,
+    assign,      // =
+    reg_assign,  // :=
+    arrow,       // ->
+    range,       // ..
+    op,          // an operator; `code` is its operator code
+};
+
+// Keywords. The hard ones can never be names; the soft ones (equations,
+// test_vectors, fuses, with) are keywords only where a keyword can stand, so
+// that a design may still name a pin after them.
+enum class keyword {
+    none,
+    module_, flag, title, device, pin, node, enable, end, in,
+    equations, test_vectors, fuses, with,
+};
+bool is_hard_keyword(keyword k);
+
+struct token {
+    token_kind kind = token_kind::end_of_file;
+    position where;
+    std::string text;   // the token as written (names keep their case)
+    uint32_t value = 0; // number value; special letter
+    int code = 0;       // operator code for token_kind::op
+    keyword word = keyword::none;
+};
+
+// Reads the whole text into tokens; lexical errors are reported and the
+// offending characters skipped, so that parsing can go on.
+std::vector<token> tokenize(const source_text& source, diagnostics& diag);
+
+// How a token is named in a message ("';'", "name 'Q1'", "the end of the file").
+std::string describe(const token& t);
+
+}  // namespace parse

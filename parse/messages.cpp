@@ -1,0 +1,113 @@
+#include "parse/messages.h"
+
+#include <cstddef>
+
+namespace parse {
+
+namespace {
+
+struct entry {
+    int number;
+    const char* text;
+};
+
+const entry catalogue[] = {
+    {m_illegal_character, "illegal control character (code %s)"},
+    {m_unterminated_string, "string has no closing quote"},
+    {m_bad_number, "malformed number '%s'"},
+    {m_number_too_big, "number '%s' does not fit in 32 bits"},
+    {m_unknown_special, "unknown special value '%s' (use .X., .Z., .C., .P. or .K.)"},
+    {m_unexpected_character, "unexpected character '%s'"},
+    {m_name_too_long, "name '%s' is longer than 31 characters"},
+    {m_string_too_long, "string is longer than 65535 characters"},
+
+    {m_expected, "expected %s, found %s"},
+    {m_keyword_as_name, "'%s' is a keyword and cannot be used as a name"},
+    {m_nested_too_deeply, "expression is nested too deeply"},
+    {m_expected_module, "expected 'module', found %s"},
+    {m_text_after_end, "expected 'module' or the end of the file after 'end', found %s"},
+    {m_missing_end, "module '%s' has no 'end'"},
+    {m_end_name_mismatch, "'end %s' does not match the module name '%s'"},
+    {m_second_title, "module already has a title"},
+    {m_count_mismatch, "%s names but %s values"},
+    {m_too_many_errors, "too many errors, giving up"},
+
+    {m_declared_twice, "'%s' is already declared (line %s)"},
+    {m_pin_number_taken, "%s %s of %s is already declared as '%s'"},
+    {m_pin_outside_device, "pin %s is outside %s, which has pins 1 to %s"},
+    {m_node_outside_device, "node %s is outside %s, whose nodes are %s to %s"},
+    {m_no_device_yet, "'%s' is declared before any device"},
+    {m_not_a_device, "'%s' is not a device"},
+    {m_device_load_failed, "cannot load device '%s': %s"},
+    {m_bad_part_name, "part name '%s' must be 1 to 63 characters without blanks, ';', '$' or quotes"},
+    {m_unknown_attribute, "unknown attribute '%s'"},
+    {m_attribute_conflict, "attribute '%s' conflicts with '%s'"},
+    {m_reg_type_range, "register type must be 1 to 7, not %s"},
+    {m_pin_number_not_constant, "a %s number must be a constant"},
+    {m_no_nodes, "%s has no buried nodes"},
+
+    {m_undeclared, "undeclared name '%s'"},
+    {m_not_a_signal, "'%s' is not a signal"},
+    {m_set_too_large, "a set has at most 32 elements, this one has %s"},
+    {m_set_element_not_scalar, "a set element must be a single signal or value"},
+    {m_bad_range, "'%s..%s' is not a range of numbered names"},
+    {m_special_in_equation, "'%s' may not appear in an equation (only .X.)"},
+    {m_special_in_arithmetic, "'%s' cannot be used in arithmetic"},
+    {m_expression_too_large, "expression is too large after expanding names"},
+    {m_range_of_numbers, "a range of numbers is only allowed in a fuse list"},
+    {m_not_constant, "%s must be a constant"},
+
+    {m_target_not_signal, "the target of an equation must be pins or nodes"},
+    {m_target_devices, "the target mixes signals of %s and %s"},
+    {m_operand_device, "'%s' is a signal of %s, but the equation is for %s"},
+    {m_set_size_mismatch, "sets of different sizes (%s and %s) combined with '%s'"},
+    {m_target_size_mismatch, "a set of %s is assigned a set of %s"},
+    {m_sets_multiplied, "sets cannot be multiplied"},
+    {m_needs_constants, "'%s' needs constant operands"},
+    {m_enable_registered, "an enable equation is written with '=', not ':='"},
+    {m_no_signal_target, "the equation has no target"},
+
+    {m_heading_not_signal, "a test_vectors heading lists pins only"},
+    {m_heading_node, "node '%s' has no test-vector column"},
+    {m_heading_devices, "the heading mixes pins of %s and %s"},
+    {m_heading_wrong_device, "'%s' is not a pin of %s"},
+    {m_heading_twice, "'%s' appears twice on one side of the heading"},
+    {m_value_count, "%s values for %s heading entries (%s columns)"},
+    {m_value_does_not_fit, "value %s does not fit the %s column(s) of %s"},
+    {m_value_not_constant, "a test-vector value must be a constant"},
+    {m_vectors_need_device, "test_vectors has no pins to tell its device"},
+    {m_vector_too_wide, "%s has %s vector columns, more than a vector can hold"},
+
+    {m_fuse_outside, "fuse %s is outside %s, which has fuses 0 to %s"},
+    {m_fuse_value_does_not_fit, "value %s does not fit %s fuse(s)"},
+    {m_fuses_need_device, "the module has several devices: write 'fuses in DEVICE'"},
+    {m_fuse_value_special, "a fuse value must be a number"},
+    {m_fuse_list_empty, "a fuse statement needs at least one fuse"},
+};
+
+}  // namespace
+
+const char* message_format(int number) {
+    for (const entry& e : catalogue)
+        if (e.number == number) return e.text;
+    return nullptr;
+}
+
+std::string message_text(int number, const std::vector<std::string>& args) {
+    const char* format = message_format(number);
+    if (!format) return "unknown message " + std::to_string(number);
+    std::string text;
+    std::size_t next = 0;
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            if (next < args.size()) text += args[next];
+            ++next;
+            ++p;
+        } else {
+            text += *p;
+        }
+    }
+    return text;
+}
+
+}  // namespace parse

@@ -1,0 +1,90 @@
+// PARSE's message catalogue: every diagnostic about a design, by number.
+// Texts use "%s" for their arguments, filled in order by `message_text`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace parse {
+
+enum message : int {
+    // characters and tokens
+    m_illegal_character = 1,
+    m_unterminated_string,
+    m_bad_number,
+    m_number_too_big,
+    m_unknown_special,
+    m_unexpected_character,
+    m_name_too_long,
+    m_string_too_long,
+    // syntax
+    m_expected = 20,
+    m_keyword_as_name,
+    m_nested_too_deeply,
+    m_expected_module,
+    m_text_after_end,
+    m_missing_end,
+    m_end_name_mismatch,
+    m_second_title,
+    m_count_mismatch,
+    m_too_many_errors,
+    // declarations
+    m_declared_twice = 40,
+    m_pin_number_taken,
+    m_pin_outside_device,
+    m_node_outside_device,
+    m_no_device_yet,
+    m_not_a_device,
+    m_device_load_failed,
+    m_bad_part_name,
+    m_unknown_attribute,
+    m_attribute_conflict,
+    m_reg_type_range,
+    m_pin_number_not_constant,
+    m_no_nodes,
+    // names and values
+    m_undeclared = 60,
+    m_not_a_signal,
+    m_set_too_large,
+    m_set_element_not_scalar,
+    m_bad_range,
+    m_special_in_equation,
+    m_special_in_arithmetic,
+    m_expression_too_large,
+    m_range_of_numbers,
+    m_not_constant,
+    // equations
+    m_target_not_signal = 80,
+    m_target_devices,
+    m_operand_device,
+    m_set_size_mismatch,
+    m_target_size_mismatch,
+    m_sets_multiplied,
+    m_needs_constants,
+    m_enable_registered,
+    m_no_signal_target,
+    // test vectors
+    m_heading_not_signal = 100,
+    m_heading_node,
+    m_heading_devices,
+    m_heading_wrong_device,
+    m_heading_twice,
+    m_value_count,
+    m_value_does_not_fit,
+    m_value_not_constant,
+    m_vectors_need_device,
+    m_vector_too_wide,
+    // fuse statements
+    m_fuse_outside = 120,
+    m_fuse_value_does_not_fit,
+    m_fuses_need_device,
+    m_fuse_value_special,
+    m_fuse_list_empty,
+};
+
+// The text of a message with its arguments filled in.
+std::string message_text(int number, const std::vector<std::string>& args = {});
+// The raw catalogue entry (for tests and the documentation check).
+const char* message_format(int number);
+
+}  // namespace parse

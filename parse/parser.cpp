@@ -1,0 +1,474 @@
+#include "parse/parser.h"
+
+#include <cctype>
+
+#include "parse/messages.h"
+#include "passlib/token_stream.h"
+
+namespace parse {
+
+namespace {
+
+constexpr int max_depth = 100;
+
+struct syntax_failure {};
+
+enum class section { declarations, equations, vectors, fuses };
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class parser {
+public:
+    parser(const std::vector<token>& tokens, diagnostics& diag) : t_(tokens), diag_(diag) {}
+
+    std::vector<module_syntax> run() {
+        std::vector<module_syntax> modules;
+        while (!at(token_kind::end_of_file)) {
+            if (!at_word(keyword::module_)) {
+                diag_.error(cur().where, m_expected_module, {describe(cur())});
+                while (!at(token_kind::end_of_file) && !at_word(keyword::module_)) advance();
+                continue;
+            }
+            modules.push_back(parse_module());
+            if (!at(token_kind::end_of_file) && !at_word(keyword::module_)) {
+                diag_.error(cur().where, m_text_after_end, {describe(cur())});
+                while (!at(token_kind::end_of_file) && !at_word(keyword::module_)) advance();
+            }
+        }
+        return modules;
+    }
+
+private:
+    // ------------------------------------------------------------ tokens
+    const token& cur() const { return t_[i_]; }
+    const token& peek(std::size_t n = 1) const {
+        return i_ + n < t_.size() ? t_[i_ + n] : t_.back();
+    }
+    void advance() {
+        if (i_ + 1 < t_.size()) ++i_;
+    }
+    bool at(token_kind k) const { return cur().kind == k; }
+    bool at_word(keyword w) const { return cur().kind == token_kind::name && cur().word == w; }
+    bool at_op(int code) const { return cur().kind == token_kind::op && cur().code == code; }
+
+    [[noreturn]] void fail(const std::string& expected) {
+        diag_.error(cur().where, m_expected, {expected, describe(cur())});
+        throw syntax_failure{};
+    }
+
+    void expect(token_kind k, const char* shown) {
+        if (!at(k)) fail(shown);
+        advance();
+    }
+
+    bool accept(token_kind k) {
+        if (!at(k)) return false;
+        advance();
+        return true;
+    }
+
+    name_ref expect_name(const char* what = "a name") {
+        if (!at(token_kind::name)) fail(what);
+        if (is_hard_keyword(cur().word)) {
+            diag_.error(cur().where, m_keyword_as_name, {cur().text});
+            throw syntax_failure{};
+        }
+        name_ref n{cur().text, cur().where};
+        advance();
+        return n;
+    }
+
+    string_lit expect_string(const char* what) {
+        if (!at(token_kind::string)) fail(what);
+        string_lit s{cur().text, cur().where};
+        advance();
+        return s;
+    }
+
+    // A soft keyword opens a section only where a name could not stand:
+    // a name at the start of a statement is followed by ",", "=", ":=",
+    // "pin", "node" or "device".
+    bool at_section(keyword w) const {
+        if (!at_word(w)) return false;
+        const token& n = peek();
+        if (n.kind == token_kind::comma || n.kind == token_kind::assign ||
+            n.kind == token_kind::reg_assign)
+            return false;
+        if (n.kind == token_kind::name &&
+            (n.word == keyword::pin || n.word == keyword::node || n.word == keyword::device))
+            return false;
+        return true;
+    }
+    bool at_any_section() const {
+        return at_section(keyword::equations) || at_section(keyword::test_vectors) ||
+               at_section(keyword::fuses);
+    }
+
+    // After a syntax error: skip to the end of the statement or to the next
+    // place where a statement can start.
+    void synchronize() {
+        for (;;) {
+            if (at(token_kind::end_of_file) || at_word(keyword::end) || at_word(keyword::module_) ||
+                at_any_section())
+                return;
+            if (at(token_kind::semicolon)) {
+                advance();
+                return;
+            }
+            advance();
+        }
+    }
+
+    // ------------------------------------------------------------ module
+    module_syntax parse_module() {
+        module_syntax m;
+        advance();  // module
+        section where = section::declarations;
+        try {
+            m.name = expect_name("the module name");
+            accept(token_kind::semicolon);
+        } catch (const syntax_failure&) {
+            synchronize();
+        }
+        for (;;) {
+            if (at(token_kind::end_of_file) || at_word(keyword::module_)) {
+                diag_.error(cur().where, m_missing_end, {m.name.text});
+                return m;
+            }
+            if (at_word(keyword::end)) {
+                try {
+                    parse_end(m);
+                } catch (const syntax_failure&) {
+                    synchronize();
+                }
+                return m;
+            }
+            try {
+                statement(m, where);
+            } catch (const syntax_failure&) {
+                synchronize();
+            }
+        }
+    }
+
+    void parse_end(module_syntax& m) {
+        position at_end = cur().where;
+        advance();
+        if (at(token_kind::name) && !is_hard_keyword(cur().word)) {
+            if (!m.name.text.empty() && cur().text != m.name.text)
+                diag_.error(cur().where, m_end_name_mismatch, {cur().text, m.name.text});
+            advance();
+        }
+        (void)at_end;
+        accept(token_kind::semicolon);
+    }
+
+    void statement(module_syntax& m, section& where) {
+        if (at_word(keyword::flag)) {
+            advance();
+            m.flags.push_back(expect_string("a flag string"));
+            while (accept(token_kind::comma)) m.flags.push_back(expect_string("a flag string"));
+            accept(token_kind::semicolon);
+            return;
+        }
+        if (at_word(keyword::title)) {
+            position at_title = cur().where;
+            advance();
+            string_lit s = expect_string("the title string");
+            if (m.title) diag_.error(at_title, m_second_title);
+            else m.title = std::move(s);
+            accept(token_kind::semicolon);
+            return;
+        }
+        if (at_section(keyword::equations)) {
+            advance();
+            where = section::equations;
+            return;
+        }
+        if (at_section(keyword::test_vectors)) {
+            where = section::vectors;
+            m.vectors.emplace_back();
+            vector_heading(m.vectors.back());
+            return;
+        }
+        if (at_section(keyword::fuses)) {
+            where = section::fuses;
+            fuse_block b;
+            b.where = cur().where;
+            advance();
+            if (at_word(keyword::in)) {
+                advance();
+                b.device = expect_name("a device name");
+            }
+            m.fuses.push_back(std::move(b));
+            return;
+        }
+        switch (where) {
+        case section::declarations: declaration_statement(m); break;
+        case section::equations: m.equations.push_back(equation_statement()); break;
+        case section::vectors: m.vectors.back().lines.push_back(vector_statement()); break;
+        case section::fuses: m.fuses.back().statements.push_back(fuse_statement_()); break;
+        }
+    }
+
+    // ------------------------------------------------------------ declarations
+    void declaration_statement(module_syntax& m) {
+        position start = cur().where;
+        if (at(token_kind::name) && peek().kind == token_kind::name && peek().word == keyword::device) {
+            device_decl d;
+            d.name = expect_name();
+            advance();  // device
+            d.part = expect_string("the part name in quotes");
+            expect(token_kind::semicolon, "';'");
+            m.declarations.emplace_back(std::move(d));
+            return;
+        }
+        std::vector<name_ref> names;
+        names.push_back(expect_name("a declaration"));
+        while (accept(token_kind::comma)) names.push_back(expect_name());
+        if (at_word(keyword::pin) || at_word(keyword::node)) {
+            signal_decl s;
+            s.node = at_word(keyword::node);
+            s.where = start;
+            s.names = std::move(names);
+            advance();
+            s.numbers.push_back(expression());
+            while (accept(token_kind::comma)) s.numbers.push_back(expression());
+            if (at_word(keyword::in)) {
+                advance();
+                s.device = expect_name("a device name");
+            }
+            if (at_word(keyword::with)) {
+                advance();
+                do {
+                    attribute a;
+                    if (!at(token_kind::name)) fail("an attribute");
+                    a.word = name_ref{cur().text, cur().where};
+                    advance();
+                    if (lower(a.word.text) == "reg_type") a.value = unary();
+                    s.attributes.push_back(std::move(a));
+                } while (accept(token_kind::comma));
+            }
+            expect(token_kind::semicolon, "';'");
+            m.declarations.emplace_back(std::move(s));
+            return;
+        }
+        if (at(token_kind::assign)) {
+            value_decl v;
+            v.where = start;
+            v.names = std::move(names);
+            advance();
+            v.values.push_back(expression());
+            while (accept(token_kind::comma)) v.values.push_back(expression());
+            expect(token_kind::semicolon, "';'");
+            m.declarations.emplace_back(std::move(v));
+            return;
+        }
+        fail(names.size() == 1 ? "'device', 'pin', 'node' or '='" : "'pin', 'node' or '='");
+    }
+
+    // ------------------------------------------------------------ equations
+    equation equation_statement() {
+        equation e;
+        e.where = cur().where;
+        if (at_word(keyword::enable)) {
+            e.enable = true;
+            advance();
+        }
+        e.target = unary();
+        if (at(token_kind::assign)) {
+            e.registered = false;
+        } else if (at(token_kind::reg_assign)) {
+            e.registered = true;
+        } else {
+            fail("'=' or ':='");
+        }
+        e.assign_where = cur().where;
+        advance();
+        e.value = expression();
+        expect(token_kind::semicolon, "';'");
+        return e;
+    }
+
+    // ------------------------------------------------------------ test vectors
+    void vector_heading(vector_block& b) {
+        b.where = cur().where;
+        advance();  // test_vectors
+        if (at_word(keyword::in)) {
+            advance();
+            b.device = expect_name("a device name");
+        }
+        expect(token_kind::left_paren, "'('");
+        b.inputs = side();
+        expect(token_kind::arrow, "'->'");
+        b.outputs = side();
+        expect(token_kind::right_paren, "')'");
+    }
+
+    vector_side side() {
+        vector_side s;
+        s.where = cur().where;
+        if (accept(token_kind::left_bracket)) {
+            s.bracketed = true;
+            if (!at(token_kind::right_bracket)) {
+                s.items.push_back(element());
+                while (accept(token_kind::comma)) s.items.push_back(element());
+            }
+            expect(token_kind::right_bracket, "',' or ']'");
+        } else {
+            s.items.push_back(expression());
+        }
+        return s;
+    }
+
+    vector_line vector_statement() {
+        vector_line v;
+        v.where = cur().where;
+        if (at(token_kind::string)) {
+            v.comment = string_lit{cur().text, cur().where};
+            advance();
+            accept(token_kind::semicolon);
+            return v;
+        }
+        v.applied = side();
+        expect(token_kind::arrow, "'->'");
+        v.expected = side();
+        expect(token_kind::semicolon, "';'");
+        return v;
+    }
+
+    // ------------------------------------------------------------ fuses
+    fuse_statement fuse_statement_() {
+        fuse_statement f;
+        f.where = cur().where;
+        f.fuses = side();
+        expect(token_kind::assign, "'='");
+        f.value = expression();
+        expect(token_kind::semicolon, "';'");
+        return f;
+    }
+
+    // ------------------------------------------------------------ expressions
+    // Precedence, loosest first: comparisons; # $ !$ + -; & * / % << >>;
+    // the prefixes ! and -. Every level groups from the left.
+    expr_ptr expression() { return binary_level(passlib::op_class::relational); }
+
+    expr_ptr binary_level(passlib::op_class level) {
+        expr_ptr left = level == passlib::op_class::relational     ? binary_level(passlib::op_class::additive)
+                        : level == passlib::op_class::additive     ? binary_level(passlib::op_class::multiplicative)
+                                                                   : unary();
+        while (at(token_kind::op) && passlib::class_of(cur().code) == level) {
+            auto node = std::make_unique<expr>();
+            node->k = expr::kind::binary;
+            node->op = cur().code;
+            node->where = cur().where;
+            node->text = cur().text;
+            advance();
+            node->items.push_back(std::move(left));
+            node->items.push_back(level == passlib::op_class::relational ? binary_level(passlib::op_class::additive)
+                                  : level == passlib::op_class::additive ? binary_level(passlib::op_class::multiplicative)
+                                                                         : unary());
+            left = std::move(node);
+        }
+        return left;
+    }
+
+    struct depth_guard {
+        parser& p;
+        explicit depth_guard(parser& owner) : p(owner) {
+            if (++p.depth_ > max_depth) {
+                p.diag_.error(p.cur().where, m_nested_too_deeply);
+                --p.depth_;
+                throw syntax_failure{};
+            }
+        }
+        ~depth_guard() { --p.depth_; }
+    };
+
+    expr_ptr unary() {
+        depth_guard guard(*this);
+        if (at_op(passlib::op_not) || at_op(passlib::op_sub)) {
+            auto node = std::make_unique<expr>();
+            node->k = expr::kind::unary;
+            node->op = cur().code == passlib::op_not ? passlib::op_not : passlib::op_neg;
+            node->where = cur().where;
+            node->text = cur().text;
+            advance();
+            node->items.push_back(unary());
+            return node;
+        }
+        return primary();
+    }
+
+    expr_ptr primary() {
+        auto node = std::make_unique<expr>();
+        node->where = cur().where;
+        switch (cur().kind) {
+        case token_kind::name: {
+            name_ref n = expect_name("an operand");
+            node->k = expr::kind::name;
+            node->text = n.text;
+            return node;
+        }
+        case token_kind::number:
+            node->k = expr::kind::number;
+            node->value = cur().value;
+            node->text = cur().text;
+            advance();
+            return node;
+        case token_kind::special:
+            node->k = expr::kind::special;
+            node->value = cur().value;
+            node->text = cur().text;
+            advance();
+            return node;
+        case token_kind::left_paren: {
+            advance();
+            expr_ptr inner = expression();
+            expect(token_kind::right_paren, "')'");
+            return inner;
+        }
+        case token_kind::left_bracket:
+            advance();
+            node->k = expr::kind::set;
+            if (!at(token_kind::right_bracket)) {
+                node->items.push_back(element());
+                while (accept(token_kind::comma)) node->items.push_back(element());
+            }
+            expect(token_kind::right_bracket, "',' or ']'");
+            return node;
+        default:
+            fail("an operand");
+        }
+    }
+
+    // A set element: an expression, or a range "first..last".
+    expr_ptr element() {
+        depth_guard guard(*this);
+        expr_ptr first = expression();
+        if (!at(token_kind::range)) return first;
+        auto node = std::make_unique<expr>();
+        node->k = expr::kind::range;
+        node->where = first->where;
+        advance();
+        node->items.push_back(std::move(first));
+        node->items.push_back(expression());
+        return node;
+    }
+
+    const std::vector<token>& t_;
+    diagnostics& diag_;
+    std::size_t i_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+std::vector<module_syntax> parse_modules(const std::vector<token>& tokens, diagnostics& diag) {
+    return parser(tokens, diag).run();
+}
+
+}  // namespace parse

@@ -1,0 +1,118 @@
+// The syntax tree of a VOLM source, as the parser builds it. Names are not
+// resolved here; `design` gives them their meaning.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "parse/source_text.h"
+
+namespace parse {
+
+struct expr;
+using expr_ptr = std::unique_ptr<expr>;
+
+struct expr {
+    enum class kind { name, number, special, set, unary, binary, range };
+    kind k = kind::name;
+    position where;
+    int op = 0;               // unary and binary: the operator code
+    std::string text;         // name: the name; number: as written
+    uint32_t value = 0;       // number: its value; special: its letter
+    std::vector<expr_ptr> items;  // operands, set elements, range ends
+};
+
+struct name_ref {
+    std::string text;
+    position where;
+};
+
+struct string_lit {
+    std::string text;
+    position where;
+};
+
+struct device_decl {
+    name_ref name;
+    string_lit part;
+};
+
+struct attribute {
+    name_ref word;
+    expr_ptr value;  // reg_type N
+};
+
+struct signal_decl {
+    bool node = false;
+    position where;
+    std::vector<name_ref> names;
+    std::vector<expr_ptr> numbers;
+    std::optional<name_ref> device;
+    std::vector<attribute> attributes;
+};
+
+struct value_decl {
+    position where;
+    std::vector<name_ref> names;
+    std::vector<expr_ptr> values;
+};
+
+using declaration = std::variant<device_decl, signal_decl, value_decl>;
+
+struct equation {
+    position where;
+    bool enable = false;
+    bool registered = false;
+    position assign_where;
+    expr_ptr target;
+    expr_ptr value;
+};
+
+// One side of a test-vector heading or of a vector: a bracketed list, or a
+// single item written without brackets.
+struct vector_side {
+    bool bracketed = false;
+    position where;
+    std::vector<expr_ptr> items;
+};
+
+struct vector_line {
+    position where;
+    std::optional<string_lit> comment;  // a string line becomes a comment item
+    vector_side applied, expected;
+};
+
+struct vector_block {
+    position where;
+    std::optional<name_ref> device;
+    vector_side inputs, outputs;
+    std::vector<vector_line> lines;
+};
+
+struct fuse_statement {
+    position where;
+    vector_side fuses;
+    expr_ptr value;
+};
+
+struct fuse_block {
+    position where;
+    std::optional<name_ref> device;
+    std::vector<fuse_statement> statements;
+};
+
+struct module_syntax {
+    name_ref name;
+    std::vector<string_lit> flags;
+    std::optional<string_lit> title;
+    std::vector<declaration> declarations;
+    std::vector<equation> equations;
+    std::vector<vector_block> vectors;
+    std::vector<fuse_block> fuses;
+};
+
+}  // namespace parse
