@@ -78,6 +78,7 @@ TEST(TokenStream, HeaderAcceptanceByPass) {
     };
     for (const auto& r : rows) EXPECT_EQ(accepts_pass_set(r.pass, r.set), r.ok) << r.set;
     EXPECT_EQ(header_text(pass_id::recast, 1), "P3;\nV200;\n");
+    EXPECT_EQ(header_text(pass_id::reduce, 0x13), "P17;\nV200;\n");
     EXPECT_EQ(header_text(pass_id::reduce, 3), "P7;\nV200;\n");
     EXPECT_EQ(header_text(pass_id::arraygen, 7), "Pf;\nV200;\n");
 }
@@ -98,4 +99,119 @@ TEST(TokenStream, HeaderErrorsNameThePreviousPass) {
     EXPECT_EQ(text_of("P1;V110;", pass_id::recast), "\nIntermediate file error: file not produced by VOLM 2.0x\n");
     EXPECT_EQ(text_of("P1V200;", pass_id::recast), "\nIntermediate file error: TG254\n");
     EXPECT_EQ(text_of("P1;200;", pass_id::recast), "\nIntermediate file error: TG255\n");
+}
+
+TEST(TokenStream, ReferencesConstantsAndTheirErrors) {
+    struct row {
+        const char* input;
+        int error;
+        uint32_t value;
+        bool constant;
+    } rows[] = {
+        {"P 1f;", 0, 0x1f, false},   {"P20;", 225, 0, false},    {"P1F;", 0, 0x1f, false},
+        {"Q1;", 213, 0, false},      {"P;", 204, 0, false},      {"12345678;", 0, 0x12345678, true},
+        {" ffffffff;", 0, 0xffffffffu, true}, {"123456789;", 238, 0, true}, {";", 237, 0, true},
+    };
+    for (const auto& r : rows) {
+        uint32_t v = 0;
+        int e = error_of(r.input, [&](token_reader& t) { v = r.constant ? t.read_constant_digits() : t.read_reference(0x20); });
+        EXPECT_EQ(e, r.error) << r.input;
+        if (r.error == 0) {
+            EXPECT_EQ(v, r.value) << r.input;
+        }
+    }
+}
+
+TEST(TokenStream, OperatorReaderTakesMarksAndQCodes) {
+    struct row {
+        const char* input;
+        int code;
+        int left;  // the character left current
+    } rows[] = {
+        {" !P1", op_not, 'P'}, {"&P1", op_and, 'P'}, {"|(", op_or, '('}, {"WP", op_enable, 'P'},
+        {"Q5a N1", op_shr, ' '}, {"Q 52[", op_add, '['}, {"=P", token_reader::no_operator, '='},
+        {":P", token_reader::no_operator, ':'}, {"P3", token_reader::no_operator, 'P'},
+    };
+    for (const auto& r : rows) {
+        int code = 0, left = 0;
+        EXPECT_EQ(error_of(r.input, [&](token_reader& t) { code = t.read_operator(); left = t.current(); }), 0);
+        EXPECT_EQ(code, r.code) << r.input;
+        EXPECT_EQ(left, r.left) << r.input;
+    }
+    EXPECT_EQ(operator_text(op_xor), "Q58");
+    EXPECT_EQ(operator_text(op_shr), "Q5a");
+    EXPECT_EQ(operator_text(op_and), "&");
+}
+
+TEST(TokenStream, CopySwitchWritesWhatIsReadWhileOn) {
+    std::ostringstream copy;
+    state().files.output = &copy;
+    std::istringstream in("abc def");
+    token_reader r(in, tg);
+    r.next_char();  // 'a', not copied
+    EXPECT_FALSE(r.current_copied());
+    r.set_copy(true);
+    r.next_char();  // 'b'
+    EXPECT_TRUE(r.current_copied());
+    r.next_char();
+    r.next_char();
+    r.set_copy(false);
+    r.skip_white();
+    r.next_char();
+    EXPECT_EQ(r.current(), 'e');
+    state().files.output = &std::cout;
+    EXPECT_EQ(copy.str(), "bc ");
+}
+
+TEST(TokenStream, SkipUntilStopsAtEndOfFileWithAnError) {
+    EXPECT_EQ(error_of("abc;d", [](token_reader& r) {
+                  r.skip_until(';');
+                  EXPECT_EQ(r.current(), 'd');
+              }),
+              0);
+    EXPECT_EQ(error_of("abc", [](token_reader& r) { r.skip_until(';'); }), 233);
+    EXPECT_EQ(error_of("  x", [](token_reader& r) { r.expect(';', 216); }), 216);
+}
+
+TEST(TokenStream, HeaderTableForEveryPass) {
+    struct row {
+        pass_id pass;
+        unsigned set, release;
+        bool set_ok, release_ok;
+    } rows[] = {
+        {pass_id::recast, 1, 0x200, true, true},     {pass_id::recast, 3, 0x200, false, true},
+        {pass_id::recast, 1, 0x110, true, false},    {pass_id::reduce, 3, 0x200, true, true},
+        {pass_id::reduce, 0x13, 0x201, true, false}, {pass_id::reduce, 1, 0x200, false, true},
+        {pass_id::arraygen, 7, 0x200, true, true},   {pass_id::arraygen, 4, 0x200, true, true},
+        {pass_id::arraygen, 0xf, 0x200, false, true}, {pass_id::arraygen, 3, 0x200, false, true},
+        {pass_id::vecgrade, 0xf, 0x200, true, true}, {pass_id::vecgrade, 0xf, 0x20a, true, true},
+        {pass_id::vecgrade, 0xf, 0x110, true, true}, {pass_id::vecgrade, 7, 0x300, false, false},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(accepts_pass_set(r.pass, r.set), r.set_ok) << static_cast<int>(r.pass) << " " << r.set;
+        EXPECT_EQ(accepts_release(r.pass, r.release), r.release_ok) << static_cast<int>(r.pass) << " " << r.release;
+    }
+    auto text_of = [](const std::string& input, pass_id pass) {
+        std::istringstream in(input);
+        token_reader r(in, tg);
+        try {
+            check_header(r, pass, {449, 450});
+        } catch (const pass_error& e) {
+            return e.text();
+        }
+        return std::string("accepted");
+    };
+    EXPECT_EQ(text_of("P7;V200;", pass_id::arraygen), "accepted");
+    EXPECT_EQ(text_of("P3;V200;", pass_id::arraygen), "\nIntermediate file error: file not produced by REDUCE\n");
+    EXPECT_EQ(text_of("P1;V200;", pass_id::reduce), "\nIntermediate file error: file not produced by RECAST\n");
+    EXPECT_EQ(text_of("V200;", pass_id::reduce), "\nIntermediate file error: file not produced by RECAST\n");
+    EXPECT_EQ(text_of("\"open comment", pass_id::reduce), "\nIntermediate file error: file not produced by RECAST\n");
+    EXPECT_EQ(text_of("P3;V110;", pass_id::reduce), "\nIntermediate file error: file not produced by VOLM 2.0x\n");
+}
+
+TEST(TokenStream, WriterFormats) {
+    EXPECT_EQ(reference_text(0x1a), "P1a");
+    EXPECT_EQ(counted_text("a;$"), "D3\"a;$");
+    EXPECT_EQ(counted_text(""), "D0\"");
+    EXPECT_EQ(dont_care_text(), "Xc");
 }
