@@ -1,0 +1,46 @@
+// The stuck-fuse fault table: for every intact fuse of every product term
+// that can influence an output, a stuck-at-0 and a stuck-at-1 entry: -1 no
+// fault, 0 not yet exposed, n > 0 first exposed by vector n.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "passlib/pass_framework.h"
+
+namespace vecgrade {
+
+class test_model;
+
+constexpr int32_t no_fault = -1;
+
+struct fault_counts {
+    long detected = 0;
+    long undetected = 0;
+    long known() const { return detected + undetected; }
+    // Coverage in tenths of a per cent: detected x 1000 / known, 0 when no
+    // fault is known.
+    long tenths() const { return known() ? detected * 1000 / known() : 0; }
+};
+
+class fault_table : passlib::counted {
+public:
+    // Creates the table for the model's terms (enable, reset and preset
+    // terms included).
+    void create(const test_model& model);
+
+    int slots() const { return static_cast<int>(sa0.size()); }
+    // Every intact fuse of the term (first fuse) not yet exposed at 0 gets
+    // the vector number.
+    void mark_sa0(int first_fuse, int vector);
+    void mark_sa1(int fuse, int vector);
+    fault_counts counts() const;
+
+    std::vector<int32_t> sa0, sa1;
+
+private:
+    const uint8_t* fuses_ = nullptr;
+    int columns_ = 0;
+};
+
+}  // namespace vecgrade

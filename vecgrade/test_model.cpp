@@ -1,0 +1,560 @@
+#include "vecgrade/test_model.h"
+
+#include <bit>
+#include <ostream>
+
+#include "passlib/pass_framework.h"
+#include "vecgrade/messages.h"
+
+namespace vecgrade {
+
+using passlib::pin_kind;
+using passlib::storage_kind;
+
+// ---------------------------------------------------------------- building
+
+bool test_model::fuse_selects(int32_t fuse, int sense) const {
+    bool is_intact = intact(fuse);
+    return (is_intact && sense == 0) || (!is_intact && sense == 1);
+}
+
+int test_model::add_term(long first_fuse) {
+    int id = static_cast<int>(term_first_.size());
+    term_first_.push_back(static_cast<int>(first_fuse));
+    for (int w = 0; w < words_; ++w) term_mask_.push_back(0);
+    uint64_t* mask = term_mask_.data() + static_cast<std::size_t>(id) * words_;
+    for (int c = 0; c < columns_; ++c)
+        if (fuses_[first_fuse + c]) mask[c >> 6] |= uint64_t{1} << (c & 63);
+    status_.push_back(status_low);
+    scratch_.push_back(status_low);
+    return id;
+}
+
+bool test_model::build(const passlib::device_description& device, const uint8_t* fuses) {
+    *this = test_model{};
+    fuses_ = fuses;
+    fuse_count_ = device.fuse_count;
+    if (device.kind == 'R' || device.kind == 'F') return refuse();
+    constexpr uint32_t modelled_features = (1u << 2) | (1u << 6) | (1u << 8);
+    if (device.features & ~modelled_features) return refuse();
+    if (device.arrays.empty()) return refuse();
+    for (const passlib::fuse_array& a : device.arrays)
+        if (a.array_kind == 'R' || a.array_kind == 'I' || a.array_kind == 'W') return refuse();
+
+    const passlib::fuse_array& main = device.arrays.front();
+    columns_ = main.row_length;
+    if (columns_ <= 0) return refuse();
+    words_ = (columns_ + 63) / 64;
+    fault_slots_ = main.last_fuse + 1;
+    if (fault_slots_ <= 0 || fault_slots_ > fuse_count_) return refuse();
+    andin_.assign(static_cast<std::size_t>(words_), 0);
+
+    const int np = device.pin_count;
+    pins_.assign(static_cast<std::size_t>(np), model_pin{});
+    column_pin_.assign(static_cast<std::size_t>(columns_), np);
+
+    // A product line must lie wholly inside the fuse map.
+    auto line_fits = [&](long first) { return first >= 0 && first + columns_ <= fuse_count_; };
+    auto all_intact = [&](long first) {
+        for (int c = 0; c < columns_; ++c)
+            if (!fuses_[first + c]) return false;
+        return true;
+    };
+    auto pin_index = [&](int number) { return number >= 1 && number <= np ? number - 1 : -1; };
+
+    bool reset_known = false, preset_known = false;
+    long reset_fuse = -1, preset_fuse = -1;
+
+    for (int i = 0; i < np; ++i) {
+        const passlib::pin_description& d = device.pins[static_cast<std::size_t>(i)];
+        model_pin& p = pins_[static_cast<std::size_t>(i)];
+        switch (d.pin_kind) {
+        case pin_kind::input: p.type = t_inp; break;
+        case pin_kind::output: p.type = t_out; break;
+        case pin_kind::bidirectional: p.type = t_io; break;
+        case pin_kind::clock:
+        case pin_kind::clock_2: p.type = t_clk; break;
+        case pin_kind::clock_input: p.type = t_clk_inp; break;
+        case pin_kind::enable: p.type = t_ena; break;
+        case pin_kind::ground:
+        case pin_kind::supply:
+        case pin_kind::not_connected: p.type = 0; break;
+        default: return refuse();
+        }
+
+        if (d.pin_kind == pin_kind::input || d.pin_kind == pin_kind::clock_input ||
+            d.pin_kind == pin_kind::bidirectional) {
+            const passlib::input_path& in = d.input_path;
+            if (in.true_column < 0 || in.true_column >= columns_ || in.complement_column < 0 ||
+                in.complement_column >= columns_)
+                return refuse();
+            p.col_true = in.true_column;
+            p.col_comp = in.complement_column;
+            column_pin_[static_cast<std::size_t>(p.col_true)] = i;
+            column_pin_[static_cast<std::size_t>(p.col_comp)] = i;
+            bool registered = false;
+            switch (in.storage.storage_kind) {
+            case storage_kind::none: break;
+            case storage_kind::registered: registered = true; break;
+            case storage_kind::fuse_register:
+                registered = fuse_selects(in.storage.select_fuse, in.storage.select_sense);
+                break;
+            default: return refuse();
+            }
+            if (registered) {
+                p.type |= t_ireg;
+                p.clock_pin = pin_index(in.storage.reg.pins[4]);
+                p.fb_first = p.col_true;
+                p.fb_second = p.col_comp;
+                if (in.storage.reg.type == passlib::register_type::l) flags_ |= m_input_latches;
+                else if (in.storage.reg.type != passlib::register_type::d) return refuse();
+            }
+        }
+
+        if (d.pin_kind == pin_kind::output || d.pin_kind == pin_kind::bidirectional) {
+            const passlib::output_path& out = d.output_path;
+            if (out.terms.letter != passlib::term_letter::t) return refuse();
+            long first = out.terms.fuse;
+            const passlib::term_group& g = out.term_group;
+            std::vector<long> lines;
+            int split = -1;
+            auto take = [&](int count) {
+                for (int k = 0; k < count; ++k) lines.push_back(first + static_cast<long>(lines.size()) * columns_);
+            };
+            auto skip = [&](int count) {
+                // Lines of the group that are not connected to the output.
+                long base = first + static_cast<long>(lines.size()) * columns_;
+                for (int k = 0; k < count; ++k) clear_term(base + static_cast<long>(k) * columns_);
+            };
+            int first_count = g.term_count, second_count = static_cast<int>(g.second_term_count);
+            if (first_count < 0 || second_count < 0) return refuse();
+            switch (g.kind) {
+            case passlib::term_group_kind::single: take(first_count); break;
+            case passlib::term_group_kind::xor_sums:
+                take(first_count);
+                split = first_count;
+                take(second_count);
+                break;
+            case passlib::term_group_kind::fuse_xor:
+                if (intact(g.selector_fuse + 1)) {
+                    take(first_count);
+                    split = first_count;
+                    take(second_count);
+                } else if (intact(g.selector_fuse)) {
+                    take(first_count + second_count);
+                } else {
+                    take(first_count);
+                    skip(second_count);
+                }
+                break;
+            case passlib::term_group_kind::selected:
+            case passlib::term_group_kind::fuse_pairs: {
+                long pair = g.value_1;
+                for (int k = 0; k < first_count; ++k, pair += 2) {
+                    long line = first + static_cast<long>(k) * columns_;
+                    bool a = intact(pair), b = intact(pair + 1);
+                    bool taken = g.value_3 != 0 ? (!a && b) : (a && !b);
+                    if (taken) lines.push_back(line);
+                    else clear_term(line);
+                }
+                break;
+            }
+            }
+            p.term_begin = terms();
+            int kept_before_split = 0;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                if (!line_fits(lines[k])) return refuse();
+                if (all_intact(lines[k])) {  // always LOW: no part of the sum
+                    clear_term(lines[k]);
+                    continue;
+                }
+                add_term(lines[k]);
+                ++p.term_count;
+                if (split >= 0 && static_cast<int>(k) < split) ++kept_before_split;
+            }
+            if (split >= 0) {
+                p.type |= t_xor;
+                p.xor_split = kept_before_split;
+            } else {
+                p.xor_split = p.term_count;
+            }
+
+            const passlib::enable& en = out.enable;
+            switch (en.kind) {
+            case passlib::enable_kind::always: break;
+            case passlib::enable_kind::term: {
+                if (en.active_low != 0) return refuse();
+                long ef = en.term.fuse;
+                if (!line_fits(ef)) return refuse();
+                p.type |= t_term_enable;
+                p.enable_term = add_term(ef);
+                bool always_high = true;
+                for (int c = 0; c < columns_; ++c)
+                    if (fuses_[ef + c]) always_high = false;
+                if (always_high && d.pin_kind == pin_kind::bidirectional) {
+                    p.type = static_cast<uint16_t>((p.type & ~t_io) | t_out_prog);
+                }
+                break;
+            }
+            case passlib::enable_kind::pin:
+                if (en.active_low != 1) return refuse();
+                p.type |= t_pin_enable;
+                p.enable_pin = pin_index(static_cast<int>(en.value));
+                if (p.enable_pin < 0 || device.pins[static_cast<std::size_t>(p.enable_pin)].pin_kind != pin_kind::enable)
+                    return refuse();
+                break;
+            default: return refuse();
+            }
+
+            const passlib::inversion& inv = out.inversion;
+            switch (inv.kind) {
+            case passlib::inversion_kind::none: break;
+            case passlib::inversion_kind::inverted: p.type |= t_invert_after; break;
+            case passlib::inversion_kind::fuse:
+                if ((intact(inv.fuse) && inv.sense == 0) || (!intact(inv.fuse) && inv.sense == 1))
+                    p.type |= t_invert_after;
+                break;
+            default: return refuse();
+            }
+
+            bool registered = false;
+            switch (out.storage.storage_kind) {
+            case storage_kind::none: break;
+            case storage_kind::registered: registered = true; break;
+            case storage_kind::fuse_register:
+                registered = fuse_selects(out.storage.select_fuse, out.storage.select_sense);
+                break;
+            default: return refuse();
+            }
+            if (registered) {
+                const passlib::register_descriptor& r = out.storage.reg;
+                p.type |= t_reg;
+                if (r.type == passlib::register_type::e) {
+                    if (!(p.type & t_invert_after)) p.type |= t_invert_before;
+                    p.type |= t_invert_after;
+                } else if (r.type != passlib::register_type::d) {
+                    return refuse();
+                }
+                p.clock_pin = pin_index(r.pins[4]);
+                int fb = r.pins[3];
+                if (fb >= 1 && fb <= static_cast<int>(device.pins.size())) {
+                    const passlib::pin_description& fd = device.pin(fb);
+                    if (fd.has_input) {
+                        p.fb_first = fd.input_path.true_column;
+                        p.fb_second = fd.input_path.complement_column;
+                        if (p.fb_first < 0 || p.fb_first >= columns_ || p.fb_second < 0 || p.fb_second >= columns_)
+                            return refuse();
+                    }
+                }
+                auto control = [&](const passlib::register_control& c, uint16_t async_flag, uint16_t sync_flag,
+                                   bool& known, long& fuse) {
+                    if (c.pin == -1) return true;
+                    if (c.pin < 1 || c.pin > static_cast<int>(device.pins.size())) return false;
+                    const passlib::pin_description& cd = device.pin(c.pin);
+                    if (!cd.has_output) return false;
+                    long f = cd.output_path.terms.fuse;
+                    if (known && f != fuse) return false;  // one reset and one preset term per device
+                    known = true;
+                    fuse = f;
+                    flags_ |= c.mode == passlib::control_mode::synchronous ? sync_flag : async_flag;
+                    return true;
+                };
+                if (!control(r.preset, m_async_preset, m_sync_preset, preset_known, preset_fuse)) return refuse();
+                if (!control(r.reset, m_async_reset, m_sync_reset, reset_known, reset_fuse)) return refuse();
+                switch (r.preload.kind) {
+                case passlib::preload_kind::none: break;
+                case passlib::preload_kind::external:
+                    flags_ |= m_ext_preload;
+                    p.type |= t_pin_preload;
+                    p.preload_pin = pin_index(r.preload.pin);
+                    break;
+                default: return refuse();
+                }
+            }
+        }
+    }
+    if (reset_known) {
+        if (!line_fits(reset_fuse)) return refuse();
+        reset_term_ = add_term(reset_fuse);
+    }
+    if (preset_known) {
+        if (!line_fits(preset_fuse)) return refuse();
+        preset_term_ = add_term(preset_fuse);
+    }
+    if (device.has_feature(6)) {
+        for (model_pin& p : pins_)
+            if (p.type & t_reg) p.type = static_cast<uint16_t>((p.type & ~t_low_types) | t_out);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- simulation
+
+uint8_t test_model::level(uint8_t code) const {
+    switch (code) {
+    case c_0: case c_c: case c_p: case c_l: return 0;
+    case c_1: case c_k: case c_h: return 1;
+    case c_z: return hi_z_;
+    default: return dont_care_;
+    }
+}
+
+uint8_t test_model::applied_level(int pin_index) const {
+    return level(applied(current_[pin_index]));
+}
+
+int16_t test_model::evaluate(int t) const {
+    const uint64_t* mask = term_mask_.data() + static_cast<std::size_t>(t) * words_;
+    int found = -1;
+    for (int w = 0; w < words_; ++w) {
+        uint64_t zeros = mask[w] & ~andin_[static_cast<std::size_t>(w)];
+        if (!zeros) continue;
+        if (found >= 0 || (zeros & (zeros - 1))) return status_low;
+        found = w * 64 + std::countr_zero(zeros);
+    }
+    return found < 0 ? status_high : static_cast<int16_t>(~found);
+}
+
+void test_model::power_up() {
+    for (model_pin& p : pins_) {
+        p.reg_value = 0;
+        p.or_value = 0;
+        p.pin_value = (p.type & t_io) ? level_z : 0;
+        p.functions = 0;
+        p.edges = p.pulses = p.enabled = p.low_or_k = 0;
+    }
+    for (uint64_t& w : andin_) w = 0;
+}
+
+void test_model::write_feedback(model_pin& p) {
+    set_column(p.fb_first, p.reg_value ^ 1);
+    set_column(p.fb_second, p.reg_value);
+}
+
+void test_model::combinational_inputs() {
+    const int np = pins();
+    latch_gate_ = -1;
+    latches_open_ = false;
+    if (flags_ & m_input_latches) {
+        for (const model_pin& p : pins_)
+            if (p.type & t_ireg) {
+                latch_gate_ = p.clock_pin;
+                break;
+            }
+        if (latch_gate_ >= 0) {
+            uint8_t g = applied(current_[latch_gate_]);
+            latches_open_ = g == c_0 || g == c_c || g == c_p || g == c_k || g == c_l;
+        }
+    }
+    for (int i = 0; i < np; ++i) {
+        model_pin& p = pins_[static_cast<std::size_t>(i)];
+        p.functions = 0;
+        uint8_t code = applied(current_[i]);
+        uint8_t lv = level(code);
+        bool reads_pin = (p.type & (t_inp | t_clk_inp)) ||
+                         ((p.type & t_io) && p.pin_value == level_z && !(p.type & t_reg));
+        if (reads_pin && p.col_true >= 0) {
+            if (p.type & t_ireg) {
+                // An open latch follows the pin; a closed latch or an input
+                // register drives the value it holds.
+                if ((flags_ & m_input_latches) && latches_open_) p.reg_value = lv ^ 1;
+                set_column(p.col_true, p.reg_value ^ 1);
+                set_column(p.col_comp, p.reg_value);
+            } else {
+                set_column(p.col_true, lv);
+                set_column(p.col_comp, lv ^ 1);
+            }
+        }
+        if (p.type & t_reg) write_feedback(p);
+        if ((p.type & (t_clk | t_clk_inp)) && i != latch_gate_) {
+            p.edges = p.pulses = 0;
+            if (code == c_c || code == c_k || ((code == c_1 || code == c_h) && p.pin_value == 0)) p.edges = 1;
+            if (code == c_p) p.pulses = 1;
+            events_ += p.edges + p.pulses;
+            p.pin_value = lv;
+        } else if (i == latch_gate_) {
+            p.pin_value = lv;
+        }
+        if (p.type & t_ena) {
+            p.enabled = lv == 0;
+            p.low_or_k = lv == 0 || code == c_k;
+            p.pin_value = lv;
+        }
+    }
+}
+
+int test_model::or_evaluation(bool clocked_phase) {
+    int changed = 0;
+    for (model_pin& p : pins_) {
+        if (!(p.type & t_has_terms)) continue;
+        if (p.type & t_term_enable) status_[static_cast<std::size_t>(p.enable_term)] = evaluate(p.enable_term);
+        // After the clock the statuses that decided a register's next
+        // state are kept; the settling rounds compute into scratch space.
+        int16_t* st = (clocked_phase && (p.type & t_reg)) ? scratch_.data() : status_.data();
+        uint8_t first = 0, second = 0;
+        const int end = p.term_begin + p.term_count, split = p.term_begin + p.xor_split;
+        for (int t = p.term_begin; t < end; ++t) {
+            int16_t s = evaluate(t);
+            st[t] = s;
+            if (s == status_high) {
+                if (t < split) first = 1;
+                else second = 1;
+            }
+        }
+        uint8_t v = (p.type & t_xor) ? static_cast<uint8_t>(first ^ second) : first;
+        if (p.type & t_invert_before) v ^= 1;
+        if (v != p.or_value) ++changed;
+        p.or_value = v;
+    }
+    return changed;
+}
+
+int test_model::asynchronous_step() {
+    const bool reset = (flags_ & m_async_reset) && reset_term_ >= 0;
+    const bool preset = (flags_ & m_async_preset) && preset_term_ >= 0;
+    if (reset) status_[static_cast<std::size_t>(reset_term_)] = evaluate(reset_term_);
+    if (preset) status_[static_cast<std::size_t>(preset_term_)] = evaluate(preset_term_);
+    const bool preload = flags_ & m_ext_preload;
+    if (!reset && !preset && !preload) return 0;
+    int changed = 0;
+    for (int i = 0; i < pins(); ++i) {
+        model_pin& p = pins_[static_cast<std::size_t>(i)];
+        if (!(p.type & t_reg)) continue;
+        uint8_t old = p.reg_value;
+        if (reset) {
+            if (p.reg_value != 0) p.functions |= f_reset_would_change;
+            if (status_[static_cast<std::size_t>(reset_term_)] == status_high) {
+                p.reg_value = 0;
+                p.functions |= f_reset;
+            }
+        }
+        if (preset) {
+            if (p.reg_value != 1) p.functions |= f_preset_would_change;
+            if (status_[static_cast<std::size_t>(preset_term_)] == status_high) {
+                p.reg_value = 1;
+                p.functions |= f_preset;
+            }
+        }
+        if (preload && (p.type & t_pin_preload) && p.preload_pin >= 0) {
+            const model_pin& trigger = pins_[static_cast<std::size_t>(p.preload_pin)];
+            uint8_t count = (trigger.type & t_ena) ? trigger.low_or_k : trigger.pulses;
+            if (count) {
+                p.reg_value = applied_level(i) ^ 1;
+                p.functions = static_cast<uint16_t>((p.functions | f_preload) & ~(f_reset_would_change | f_preset_would_change));
+            }
+        }
+        write_feedback(p);
+        if (p.reg_value != old) ++changed;
+    }
+    return changed;
+}
+
+int test_model::output_stage() {
+    int changed = 0;
+    for (int i = 0; i < pins(); ++i) {
+        model_pin& p = pins_[static_cast<std::size_t>(i)];
+        if (!(p.type & t_has_terms)) continue;
+        uint8_t v = (p.type & t_reg) ? p.reg_value : p.or_value;
+        if (p.type & t_invert_after) v ^= 1;
+        bool z = ((p.type & t_pin_enable) && pins_[static_cast<std::size_t>(p.enable_pin)].enabled == 0) ||
+                 ((p.type & t_term_enable) && status_[static_cast<std::size_t>(p.enable_term)] != status_high);
+        uint8_t value = z ? level_z : v;
+        // A pin read back into the array drives its columns from what it
+        // shows; when it floats, from the value applied to it. A registered
+        // pin whose columns carry its register's feedback keeps them.
+        if ((p.type & (t_io | t_out_prog)) && p.col_true >= 0 &&
+            !((p.type & t_reg) && p.fb_first == p.col_true)) {
+            uint8_t lv = z ? applied_level(i) : value;
+            set_column(p.col_true, lv);
+            set_column(p.col_comp, lv ^ 1);
+        }
+        if (value != p.pin_value) ++changed;
+        p.pin_value = value;
+    }
+    return changed;
+}
+
+void test_model::trace_andin(std::ostream& o) const {
+    o << "ANDin: ";
+    for (int c = 0; c < columns_; ++c) o << static_cast<char>('0' + column(c));
+    o << "\n";
+}
+
+int test_model::settle(bool clocked_phase) {
+    for (int round = 1; round <= settle_rounds; ++round) {
+        if (trace_) trace_andin(*trace_);
+        or_evaluation(clocked_phase);
+        int changed = asynchronous_step();
+        if (changed == 0) changed = output_stage();
+        if (changed == 0) return 0;
+    }
+    return 1;
+}
+
+void test_model::clocked_step() {
+    const bool reset = (flags_ & m_sync_reset) && reset_term_ >= 0;
+    const bool preset = (flags_ & m_sync_preset) && preset_term_ >= 0;
+    if (reset) status_[static_cast<std::size_t>(reset_term_)] = evaluate(reset_term_);
+    if (preset) status_[static_cast<std::size_t>(preset_term_)] = evaluate(preset_term_);
+    const bool latches = flags_ & m_input_latches;
+    for (int i = 0; i < pins(); ++i) {
+        model_pin& p = pins_[static_cast<std::size_t>(i)];
+        bool is_reg = p.type & t_reg;
+        bool is_ireg = (p.type & t_ireg) && !latches;
+        if (!is_reg && !is_ireg) continue;
+        if (p.clock_pin < 0) continue;
+        const model_pin& clock = pins_[static_cast<std::size_t>(p.clock_pin)];
+        if (clock.edges) {
+            p.reg_value = is_reg ? p.or_value : static_cast<uint8_t>(applied_level(i) ^ 1);
+            p.functions |= f_clocked;
+            if (is_reg && reset) {
+                if (p.reg_value != 0) p.functions |= f_reset_would_change;
+                if (status_[static_cast<std::size_t>(reset_term_)] == status_high) {
+                    p.reg_value = 0;
+                    p.functions |= f_reset;
+                }
+            }
+            if (is_reg && preset) {
+                if (p.reg_value != 1) p.functions |= f_preset_would_change;
+                if (status_[static_cast<std::size_t>(preset_term_)] == status_high) {
+                    p.reg_value = 1;
+                    p.functions |= f_preset;
+                }
+            }
+        }
+        if (clock.pulses) {
+            p.reg_value = applied_level(i) ^ 1;
+            p.functions = static_cast<uint16_t>((p.functions | f_preload) & ~(f_reset_would_change | f_preset_would_change));
+        }
+        write_feedback(p);
+    }
+}
+
+int test_model::simulate(const uint8_t* vector, int number) {
+    current_ = vector;
+    events_ = 0;
+    if (trace_) *trace_ << "vector " << number << "\n";
+    combinational_inputs();
+    if (settle(false)) return 1;
+    if (events_ == 0) return 0;
+    if (trace_) *trace_ << "### Clock ###\n";
+    clocked_step();
+    return settle(true);
+}
+
+int test_model::compute_expected(uint8_t* vector, int number) {
+    int result = simulate(vector, number);
+    if (result) {
+        passlib::err() << text(msg::not_settled);
+        return result;
+    }
+    for (int i = 0; i < pins(); ++i) {
+        const model_pin& p = pins_[static_cast<std::size_t>(i)];
+        if (!(p.type & t_has_terms)) continue;
+        uint8_t e = p.pin_value == level_z ? c_z : (p.pin_value ? c_h : c_l);
+        vector[i] = pack(applied(vector[i]), e);
+    }
+    return 0;
+}
+
+}  // namespace vecgrade

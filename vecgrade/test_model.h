@@ -1,0 +1,182 @@
+// The test model of one programmed PAL-type device: which product terms feed
+// which pins, how outputs are inverted, enabled, registered and fed back
+// into the AND array, how clocks, resets, presets, latches and preloads act.
+// Built once per device from its description and fuse array; one vector at
+// a time is simulated against it. Everything the simulation touches is a
+// plain array sized at build time: simulating a vector allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "passlib/device_file.h"
+#include "vecgrade/vectors.h"
+
+namespace vecgrade {
+
+// Pin type flags.
+enum pin_type : uint16_t {
+    t_inp = 0x0001,
+    t_out = 0x0002,
+    t_io = 0x0004,
+    t_clk = 0x0008,
+    t_clk_inp = 0x0010,
+    t_ena = 0x0020,
+    t_out_prog = 0x0040,    // output whose pin is not read back
+    t_reg = 0x0100,
+    t_ireg = 0x0200,        // registered or latched input
+    t_xor = 0x0400,
+    t_pin_preload = 0x0800,
+    t_term_enable = 0x1000,
+    t_pin_enable = 0x2000,
+    t_invert_before = 0x4000,
+    t_invert_after = 0x8000,
+};
+constexpr uint16_t t_has_terms = t_out | t_io | t_out_prog;
+constexpr uint16_t t_low_types = 0x00ff;
+
+// What happened to a pin in the current vector.
+enum pin_function : uint16_t {
+    f_preset = 0x01,
+    f_reset = 0x02,
+    f_preload = 0x04,
+    f_clocked = 0x08,
+    f_reset_would_change = 0x10,
+    f_preset_would_change = 0x20,
+};
+
+// Global flags of the model.
+enum model_flag : uint16_t {
+    m_async_reset = 0x01,
+    m_async_preset = 0x02,
+    m_sync_reset = 0x04,
+    m_sync_preset = 0x08,
+    m_ext_preload = 0x10,
+    m_input_latches = 0x20,
+};
+
+constexpr uint8_t level_z = 3;
+constexpr int settle_rounds = 20;
+constexpr int16_t status_high = 1;
+constexpr int16_t status_low = 0;  // LOW through two or more columns; ~c: only through column c
+
+struct model_pin {
+    uint16_t type = 0;
+    uint16_t functions = 0;
+    int term_begin = 0;      // first term id of the pin's list
+    int term_count = 0;
+    int xor_split = 0;       // with t_xor: terms before this index form the first group
+    int enable_term = -1;    // term id of the enable term (t_term_enable)
+    int enable_pin = -1;     // pin index of the enable pin (t_pin_enable)
+    int clock_pin = -1;      // index of the pin clocking this register or latch
+    int preload_pin = -1;    // index of the pin triggering an external preload
+    uint8_t or_value = 0;
+    uint8_t reg_value = 0;
+    uint8_t pin_value = 0;
+    int col_true = -1, col_comp = -1;   // columns the pin's level drives
+    int fb_first = -1, fb_second = -1;  // register feedback columns
+    // Clock pins: edges and preload pulses of the current vector; enable
+    // pins: enabled (applied 0) and low-or-K.
+    uint8_t edges = 0, pulses = 0, enabled = 0, low_or_k = 0;
+};
+
+class test_model : passlib::counted {
+public:
+    // Builds the model; returns false when the device cannot be modelled.
+    // `fuses` (1 = intact) must outlive the model.
+    bool build(const passlib::device_description& device, const uint8_t* fuses);
+
+    void set_levels(int dont_care, int hi_z) {
+        dont_care_ = static_cast<uint8_t>(dont_care);
+        hi_z_ = static_cast<uint8_t>(hi_z);
+    }
+    // Debug letter X: information while simulating.
+    void set_trace(std::ostream* trace) { trace_ = trace; }
+
+    void power_up();
+    // Simulates one vector (pin bytes, applied codes in the low nibble);
+    // returns non-zero when the model did not settle.
+    int simulate(const uint8_t* vector, int number = 0);
+    // Simulates and writes the expected code of every pin with terms:
+    // 1 gives H, 0 gives L, Z gives Z. Not settling writes "Internal error:
+    // CS101" and leaves the vector as it is; returns the simulation result.
+    int compute_expected(uint8_t* vector, int number = 0);
+
+    // ---- structure
+    int pins() const { return static_cast<int>(pins_.size()); }
+    int columns() const { return columns_; }
+    int fault_slots() const { return fault_slots_; }
+    long fuse_count() const { return fuse_count_; }
+    uint16_t flags() const { return flags_; }
+    const model_pin& pin(int i) const { return pins_[static_cast<std::size_t>(i)]; }
+    model_pin& pin(int i) { return pins_[static_cast<std::size_t>(i)]; }
+    int terms() const { return static_cast<int>(term_first_.size()); }
+    int term_first(int t) const { return term_first_[static_cast<std::size_t>(t)]; }
+    int16_t term_status(int t) const { return status_[static_cast<std::size_t>(t)]; }
+    int reset_term() const { return reset_term_; }
+    int preset_term() const { return preset_term_; }
+    int column_pin(int c) const { return column_pin_[static_cast<std::size_t>(c)]; }
+    const uint8_t* fuses() const { return fuses_; }
+    bool intact(long fuse) const { return fuse >= 0 && fuse < fuse_count_ && fuses_[fuse] != 0; }
+    // The first fuses of terms dropped or not selected while building:
+    // their faults do not exist.
+    const std::vector<int>& cleared_terms() const { return cleared_terms_; }
+
+    // ---- state
+    uint8_t column(int c) const { return static_cast<uint8_t>((andin_[static_cast<std::size_t>(c >> 6)] >> (c & 63)) & 1u); }
+    void set_column(int c, uint8_t v) {
+        if (c < 0) return;
+        uint64_t bit = uint64_t{1} << (c & 63);
+        uint64_t& w = andin_[static_cast<std::size_t>(c >> 6)];
+        w = v ? (w | bit) : (w & ~bit);
+    }
+    // Level of a value code: X the don't-care value, Z the Hi-Z value.
+    uint8_t level(uint8_t code) const;
+    // The status of one term at the current column values.
+    int16_t evaluate(int t) const;
+
+    // The phases, for generation (which drives columns directly).
+    int settle(bool clocked_phase);
+    void clocked_step();
+    int or_evaluation(bool clocked_phase);
+    int asynchronous_step();
+    int output_stage();
+    void write_feedback(model_pin& p);
+    void set_current(const uint8_t* vector) { current_ = vector; }
+
+    void trace_andin(std::ostream& o) const;
+
+private:
+    bool refuse() { return false; }
+    int add_term(long first_fuse);
+    void clear_term(long first_fuse) { cleared_terms_.push_back(static_cast<int>(first_fuse)); }
+    bool fuse_selects(int32_t fuse, int sense) const;
+    uint8_t applied_level(int pin_index) const;
+    void combinational_inputs();
+
+    std::vector<model_pin> pins_;
+    std::vector<int> term_first_;
+    std::vector<uint64_t> term_mask_;    // words_ per term: the term's intact fuses by column
+    std::vector<int16_t> status_;        // per term
+    std::vector<int16_t> scratch_;       // per term, the clocked phase's statuses of registered pins
+    std::vector<uint64_t> andin_;        // column values, one bit per column
+    std::vector<int> column_pin_;        // pin index driving each column, pins() when none
+    std::vector<int> cleared_terms_;
+    const uint8_t* fuses_ = nullptr;
+    const uint8_t* current_ = nullptr;
+    std::ostream* trace_ = nullptr;
+    long fuse_count_ = 0;
+    int columns_ = 0;
+    int words_ = 1;
+    int fault_slots_ = 0;
+    int reset_term_ = -1, preset_term_ = -1;
+    int latch_gate_ = -1;
+    bool latches_open_ = false;
+    int events_ = 0;
+    uint16_t flags_ = 0;
+    uint8_t dont_care_ = 0, hi_z_ = 0;
+};
+
+}  // namespace vecgrade
