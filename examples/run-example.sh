@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
-# Runs the main job on a shipped example: the design goes through the chain.
+# Runs the main job on a shipped example: volm takes the design through the
+# chain as far as the chain is built.
 set -euo pipefail
 bin=${1:-build/bin}
 here=$(cd "$(dirname "$0")" && pwd)
+design=${2:-$here/decoder.vlm}
 out=$(mktemp -d)
-if [ -x "$bin/volm" ]; then
-  "$bin/volm" "$here/counter.vlm" -o "$out"
-  echo "output in $out:"
-  ls -l "$out"
-else
-  "$bin/recast" -I"$here/tm1/counter.tm1" -O"$out/counter.tm2"
-  echo "RECAST wrote $out/counter.tm2"
-fi
+"$bin/volm" "$design" -o "$out"
+echo "output in $out:"
+ls -l "$out"

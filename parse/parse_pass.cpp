@@ -29,7 +29,6 @@ int run_parse(int argc, const char* const* argv) {
     passlib::set_style({"", "", "PH"});
     uint32_t start = passlib::time_of_day();
     passlib::write_banner("PARSE", version, passlib::notice_line);
-    passlib::err() << "\n";
     passlib::state().usage_text = usage;
     passlib::parse_command_line(argc, argv, ".vlm", ".tm1");
     try {

@@ -1,0 +1,243 @@
+#include "volm/driver.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "parse/tm1_scan.h"
+#include "passlib/pass_framework.h"
+
+namespace volm {
+
+namespace fs = std::filesystem;
+
+const char driver_usage[] =
+    "usage: volm design.vlm|design.pal [options]\n"
+    "  -o DIR, --output DIR    write every file of the run into DIR (default: .)\n"
+    "  -d DIR, --devices DIR   look for device descriptions in DIR first\n"
+    "  -r N, --reduce N        reduction choice for REDUCE: 0 none, 1 simple (default),\n"
+    "                          2 PRESTO over each device, 3 PRESTO per output\n"
+    "  -t TYPE, --type TYPE    fuse file type: jedec (default), 82 or 87 Motorola hex,\n"
+    "                          83 or 88 Intel hex (PROMs only)\n"
+    "  -k, --keep              keep the intermediate files (.tm1, .tm2, .tm3)\n"
+    "  -h, --help              show this text\n";
+
+namespace {
+
+int number_argument(const std::string& option, const std::string& value) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end || errno || v < 0 || v > 1000)
+        throw std::invalid_argument("volm: " + option + " needs a number, not '" + value + "'");
+    return static_cast<int>(v);
+}
+
+std::string stem_of(const std::string& path) { return fs::path(path).stem().string(); }
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+driver_options parse_driver_arguments(const std::vector<std::string>& args) {
+    driver_options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const std::string& name) -> std::string {
+            if (i + 1 >= args.size()) throw std::invalid_argument("volm: " + name + " needs a value");
+            return args[++i];
+        };
+        if (a == "-h" || a == "--help") {
+            o.help = true;
+        } else if (a == "-k" || a == "--keep") {
+            o.keep = true;
+        } else if (a == "-o" || a == "--output") {
+            o.output_dir = value(a);
+        } else if (a == "-d" || a == "--devices") {
+            o.device_dir = value(a);
+        } else if (a == "-r" || a == "--reduce") {
+            int r = number_argument(a, value(a));
+            if (r > 3) throw std::invalid_argument("volm: reduction choices are 0, 1, 2, 3, not " + std::to_string(r));
+            o.reduction = r;
+        } else if (a == "-t" || a == "--type") {
+            std::string t = lower(value(a));
+            int type = t == "jedec" ? 0 : number_argument(a, t);
+            if (type != 0 && type != 82 && type != 83 && type != 87 && type != 88)
+                throw std::invalid_argument("volm: fuse file types are jedec, 82, 83, 87, 88, not " + t);
+            o.output_type = type;
+        } else if (!a.empty() && a[0] == '-') {
+            throw std::invalid_argument("volm: unknown option '" + a + "'");
+        } else if (o.design.empty()) {
+            o.design = a;
+        } else {
+            throw std::invalid_argument("volm: only one design at a time, not also '" + a + "'");
+        }
+    }
+    if (!o.help && o.design.empty()) throw std::invalid_argument("volm: no design given");
+    return o;
+}
+
+const std::vector<chain_step>& chain_steps() {
+    static const std::vector<chain_step> steps = {
+        {"PAL2VOLM", "pal2volm", ".vlm", false, [](const run_plan& p) { return p.pal_input; },
+         [](const run_plan& p) { return std::vector<std::string>{"-I" + p.input, "-O" + p.file(".vlm")}; }},
+        {"PARSE", "parse", ".tm1", true, [](const run_plan&) { return true; },
+         [](const run_plan& p) {
+             return std::vector<std::string>{"-I" + (p.pal_input ? p.file(".vlm") : p.input), "-O" + p.file(".tm1")};
+         }},
+        {"RECAST", "recast", ".tm2", true, [](const run_plan&) { return true; },
+         [](const run_plan& p) { return std::vector<std::string>{"-I" + p.file(".tm1"), "-O" + p.file(".tm2")}; }},
+        {"REDUCE", "reduce", ".tm3", true, [](const run_plan&) { return true; },
+         [](const run_plan& p) {
+             std::vector<std::string> a{"-I" + p.file(".tm2"), "-O" + p.file(".tm3")};
+             if (p.options.reduction) a.push_back("-R" + std::to_string(*p.options.reduction));
+             return a;
+         }},
+        {"ARRAYGEN", "arraygen", ".out", false, [](const run_plan&) { return true; },
+         [](const run_plan& p) {
+             std::vector<std::string> a{"-I" + p.file(".tm3"), "-O" + p.file(".out")};
+             if (p.options.output_type) a.push_back("-D" + std::to_string(*p.options.output_type));
+             return a;
+         }},
+        {"VECGRADE", "vecgrade", ".rpt", false, [](const run_plan& p) { return p.has_vectors; },
+         [](const run_plan& p) {
+             return std::vector<std::string>{"-I" + p.file(".out"), "-O", "-L" + p.file(".rpt"), "-UCG"};
+         }},
+    };
+    return steps;
+}
+
+std::string program_directory(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) self = fs::absolute(argv0 ? argv0 : ".", ec);
+    return self.parent_path().string();
+}
+
+namespace {
+
+// Runs one program in `dir` with standard input from /dev/null, so that no
+// pass ever waits for an answer to a prompt. Returns its exit code, or -1
+// when it could not be started.
+int run_program(const std::string& path, const std::vector<std::string>& args, const std::string& dir) {
+    std::vector<std::string> argv_text{path};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::cerr.flush();
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        int null_in = open("/dev/null", O_RDONLY);
+        if (null_in >= 0) {
+            dup2(null_in, 0);
+            close(null_in);
+        }
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// The device search of the passes: the -d folder first, then the folder of
+// the programs, where the device library is installed, then what the user
+// had set.
+void set_device_search(const driver_options& o, const std::string& program_dir) {
+    std::string list;
+    if (!o.device_dir.empty()) list = fs::absolute(o.device_dir).string() + ";";
+    list += program_dir;
+    if (const char* old = std::getenv("VOLMDEV"); old && *old) list += std::string(";") + old;
+    setenv("VOLMDEV", list.c_str(), 1);
+}
+
+bool tm1_has_vectors(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    try {
+        return parse::scan_tm1(in).has('T');
+    } catch (const passlib::pass_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int run_chain(const driver_options& o, const std::string& program_dir) {
+    std::error_code ec;
+    fs::create_directories(o.output_dir, ec);
+    if (!fs::is_directory(o.output_dir)) {
+        std::cerr << "volm: cannot use output folder '" << o.output_dir << "'\n";
+        return 1;
+    }
+    if (!fs::is_regular_file(o.design)) {
+        std::cerr << "volm: cannot open design '" << o.design << "'\n";
+        return 1;
+    }
+    run_plan plan;
+    plan.options = o;
+    plan.base = stem_of(o.design);
+    plan.pal_input = lower(fs::path(o.design).extension().string()) == ".pal";
+    // The passes run in the output folder; they are given the design by the
+    // shorter of its absolute and relative names (their names are limited).
+    fs::path absolute = fs::absolute(o.design);
+    fs::path relative = fs::relative(absolute, fs::absolute(o.output_dir), ec);
+    plan.input = (!ec && !relative.empty() && relative.string().size() < absolute.string().size())
+                     ? relative.string()
+                     : absolute.string();
+    set_device_search(o, program_dir);
+
+    std::string out_dir = fs::absolute(o.output_dir).string();
+    std::vector<std::string> intermediates;
+    int code = 0;
+    const char* last = nullptr;
+    bool cut_short = false;
+    std::string last_written;
+    for (const chain_step& step : chain_steps()) {
+        if (!step.runs(plan)) continue;
+        std::string path = (fs::path(program_dir) / step.program).string();
+        if (access(path.c_str(), X_OK) != 0) {
+            std::cerr << "\nvolm: " << step.pass << " is not built (no " << step.program << " next to volm); the chain stops"
+                      << (last ? std::string(" after ") + last : std::string(" before the first pass")) << "\n";
+            cut_short = true;
+            break;
+        }
+        if (step.intermediate) intermediates.push_back((fs::path(out_dir) / plan.file(step.writes)).string());
+        int rc = run_program(path, step.arguments(plan), out_dir);
+        if (rc != 0) {
+            if (rc < 0 || rc == 127) std::cerr << "\nvolm: could not start " << step.pass << " (" << path << ")\n";
+            else std::cerr << "\nvolm: " << step.pass << " failed (exit code " << rc << "); the chain stops there\n";
+            code = 1;
+            break;
+        }
+        last = step.pass;
+        last_written = (fs::path(out_dir) / plan.file(step.writes)).string();
+        if (std::strcmp(step.pass, "PARSE") == 0) plan.has_vectors = tm1_has_vectors((fs::path(out_dir) / plan.file(".tm1")).string());
+    }
+    // When the chain is cut short, the last file written is the result of
+    // the run and stays.
+    if (cut_short && !intermediates.empty() && intermediates.back() == last_written) intermediates.pop_back();
+    if (!o.keep)
+        for (const std::string& f : intermediates) fs::remove(f, ec);
+    if (code == 0 && last) std::cerr << "\nvolm: " << o.design << " done, last pass " << last << "; files in " << o.output_dir << "\n";
+    return code;
+}
+
+}  // namespace volm

@@ -1,0 +1,68 @@
+// The `volm` driver: runs the chain of passes on one design, each pass on
+// the previous one's output, the way the batch file of the suite did.
+//
+//   .pal -> PAL2VOLM -> .vlm -> PARSE -> .tm1 -> RECAST -> .tm2 -> REDUCE
+//        -> .tm3 -> ARRAYGEN -> .out + JEDEC/PROM files -> VECGRADE
+//
+// The passes are found next to the volm program itself. The chain runs as
+// far as it exists: when a pass program is missing, the driver says so and
+// stops there. It stops at the first pass that fails and names it.
+//
+// The steps are one table (`chain_steps`): each row names the pass, the
+// extension of the file it writes, whether that file is an intermediate one,
+// when the pass runs and how its command line is built from the options.
+// A new option of a pass is a field of `driver_options`, a case in
+// `parse_driver_arguments` and a line in that pass's argument builder.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace volm {
+
+struct driver_options {
+    std::string design;            // the .vlm or .pal file
+    std::string output_dir = ".";  // where every file of the run goes
+    std::string device_dir;        // searched first for device descriptions
+    std::optional<int> reduction;  // REDUCE -R
+    std::optional<int> output_type;  // ARRAYGEN -D: 0 JEDEC, 82/87 Motorola, 83/88 Intel
+    bool keep = false;             // keep the intermediate files
+    bool help = false;
+};
+
+// Throws std::invalid_argument with the message for a bad command line.
+driver_options parse_driver_arguments(const std::vector<std::string>& args);
+extern const char driver_usage[];
+
+// What a step knows when it builds its command line.
+struct run_plan {
+    driver_options options;
+    std::string base;       // file name stem of the design: "counter"
+    std::string input;      // the design as the passes see it (relative to the output dir)
+    bool pal_input = false;
+    bool has_vectors = false;  // found in the .tm1 once PARSE has run
+    std::string file(const std::string& extension) const { return base + extension; }
+};
+
+struct chain_step {
+    const char* pass;      // "RECAST"
+    const char* program;   // "recast"
+    const char* writes;    // extension of the file the step writes
+    bool intermediate;     // removed at the end unless -k
+    std::function<bool(const run_plan&)> runs;
+    std::function<std::vector<std::string>(const run_plan&)> arguments;
+};
+
+const std::vector<chain_step>& chain_steps();
+
+// Runs the chain; messages go to standard error. Returns the exit code:
+// 0 when every pass that exists ran cleanly, 1 when a pass failed or the
+// driver could not start it.
+int run_chain(const driver_options& options, const std::string& program_dir);
+
+// The folder of the running program (where the passes are looked for).
+std::string program_directory(const char* argv0);
+
+}  // namespace volm
