@@ -215,7 +215,8 @@ private:
             device = last_device_;
         }
         unsigned word = attribute_word(s);
-        const symbol& dev = sym(device);
+        // A copy: declaring the names below grows the symbol table.
+        const symbol dev = sym(device);
         for (std::size_t i = 0; i < s.names.size(); ++i) {
             const expr& e = *s.numbers[i];
             uint32_t n = constant_number(e, s.node ? "a node number" : "a pin number");
@@ -580,11 +581,11 @@ private:
         std::string shown;       // name for messages
         position where;
         std::vector<int> pins;   // most significant column first
+        std::vector<std::string> names;  // the pin of each column
     };
 
     std::vector<column_group> heading_side(const vector_side& side, int& device, bool fixed_device) {
         std::vector<column_group> groups;
-        std::set<int> seen;
         for (const expr_ptr& item : side.items) {
             budget_ = node_budget;
             column_group g;
@@ -615,8 +616,8 @@ private:
                     if (fixed_device) abort_with(s->where, m_heading_wrong_device, {p.name, sym(device).name});
                     abort_with(s->where, m_heading_devices, {sym(device).name, sym(p.device).name});
                 }
-                if (!seen.insert(s->symbol).second) abort_with(s->where, m_heading_twice, {p.name});
                 g.pins.push_back(p.number);
+                g.names.push_back(p.name);
             }
             groups.push_back(std::move(g));
         }
@@ -657,7 +658,10 @@ private:
         return digits(v, width);
     }
 
+    // A pin may stand twice on one side of a heading (function tables list
+    // unused columns so); its values must then agree.
     void fill_side(const vector_side& values, const std::vector<column_group>& groups, std::string& columns) {
+        std::string given(columns.size(), 0);
         std::size_t total = 0;
         for (const column_group& g : groups) total += g.pins.size();
         std::vector<column_group> single;
@@ -669,13 +673,20 @@ private:
                             num(static_cast<long long>(total))});
             // One value per column.
             for (const column_group& g : groups)
-                for (int pin : g.pins) single.push_back(column_group{g.shown, g.where, {pin}});
+                for (std::size_t c = 0; c < g.pins.size(); ++c)
+                    single.push_back(column_group{g.names[c], g.where, {g.pins[c]}, {g.names[c]}});
             use = &single;
         }
         for (std::size_t i = 0; i < use->size(); ++i) {
             const column_group& g = (*use)[i];
             std::string chars = value_columns(*values.items[i], g, g.pins.size());
-            for (std::size_t c = 0; c < chars.size(); ++c) columns[static_cast<std::size_t>(g.pins[c] - 1)] = chars[c];
+            for (std::size_t c = 0; c < chars.size(); ++c) {
+                std::size_t column = static_cast<std::size_t>(g.pins[c] - 1);
+                if (given[column] && given[column] != chars[c])
+                    abort_with(values.items[i]->where, m_value_conflict, {g.names[c]});
+                given[column] = chars[c];
+                columns[column] = chars[c];
+            }
         }
     }
 

@@ -71,7 +71,7 @@ const entry catalogue[] = {
     {m_heading_node, "node '%s' has no test-vector column"},
     {m_heading_devices, "the heading mixes pins of %s and %s"},
     {m_heading_wrong_device, "'%s' is not a pin of %s"},
-    {m_heading_twice, "'%s' appears twice on one side of the heading"},
+    {m_value_conflict, "'%s' is given two different values in one vector"},
     {m_value_count, "%s values for %s heading entries (%s columns)"},
     {m_value_does_not_fit, "value %s does not fit the %s column(s) of %s"},
     {m_value_not_constant, "a test-vector value must be a constant"},

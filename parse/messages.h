@@ -68,7 +68,7 @@ enum message : int {
     m_heading_node,
     m_heading_devices,
     m_heading_wrong_device,
-    m_heading_twice,
+    m_value_conflict,
     m_value_count,
     m_value_does_not_fit,
     m_value_not_constant,

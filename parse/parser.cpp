@@ -195,15 +195,17 @@ private:
             return;
         }
         if (at_section(keyword::fuses)) {
+            // The block exists before its heading is read, so that the
+            // statements after a bad heading still have a block to go to.
             where = section::fuses;
-            fuse_block b;
+            m.fuses.emplace_back();
+            fuse_block& b = m.fuses.back();
             b.where = cur().where;
             advance();
             if (at_word(keyword::in)) {
                 advance();
                 b.device = expect_name("a device name");
             }
-            m.fuses.push_back(std::move(b));
             return;
         }
         switch (where) {

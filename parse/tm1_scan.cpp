@@ -71,6 +71,7 @@ tm1_frame scan_tm1(std::istream& in) {
                     if (r.current() == passlib::end_of_file) fail(233);
                     r.next_char();
                 }
+                r.next_char();
                 continue;
             } else if (kind == 5) {
                 m.name = r.read_name();
