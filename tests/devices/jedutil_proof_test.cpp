@@ -1,0 +1,153 @@
+// Every part of the library that jedutil knows, proven to the fuse: random
+// fuse maps (and all intact, all blown) read through the description's
+// layout give the same equations as jedutil reads from the same fuses; and
+// the same for the real fuse files of the shared corpus.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "device_test_support.h"
+#include "fuse_reader.h"
+
+using namespace passlib;
+
+namespace {
+
+std::set<std::string> jedutil_devices() {
+    std::set<std::string> out;
+    FILE* pipe = popen("jedutil -viewlist 2>/dev/null", "r");
+    if (!pipe) return out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        std::string s(buffer);
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+        out.insert(s);
+    }
+    pclose(pipe);
+    return out;
+}
+
+// Our part name -> jedutil's, or "" where jedutil does not know the part or
+// reads it differently from the part's data (see docs/devices.md).
+std::string jedutil_name(const std::string& part) {
+    static const std::set<std::string> differs = {"P20C1"};
+    if (differs.count(part)) return "";
+    static const std::set<std::string> known = jedutil_devices();
+    std::string name = part;
+    if (part[0] == 'P' && std::isdigit(static_cast<unsigned char>(part[1]))) name = "PAL" + part.substr(1);
+    else if (part[0] == 'F' && std::isdigit(static_cast<unsigned char>(part[1]))) name = part.substr(1);
+    if (auto dash = name.find('_'); dash != std::string::npos) name.resize(dash);  // GAL16V8_R -> GAL16V8
+    return known.count(name) ? name : "";
+}
+
+devtest::jedutil_style style_of(const std::string& device) {
+    return device.rfind("PAL20X", 0) == 0 ? devtest::jedutil_style::enable_as_term
+                                          : devtest::jedutil_style::omit_never_enabled;
+}
+
+devtest::fuse_list random_map(const device_description& d, std::mt19937& random) {
+    devtest::fuse_list f(static_cast<std::size_t>(d.fuse_count), 1);
+    for (auto& v : f) v = static_cast<char>(random() % 2);
+    for (const auto& a : d.arrays) {
+        if (a.rows <= 0 || a.row_length <= 1) continue;
+        for (int r = 0; r < a.rows; ++r) {
+            const long first = a.first_fuse + static_cast<long>(r) * a.row_length;
+            const int choice = static_cast<int>(random() % 10);
+            const int kept = a.array_kind == 'P' ? a.row_length : a.kept_fuses;
+            for (int c = 0; c < a.row_length; ++c) {
+                char v = 1;
+                if (choice == 0) v = 0;                                  // all intact: never true
+                else if (choice >= 4 && c < kept) v = random() % 9 == 0 ? 0 : 1;  // a few literals
+                if (c >= kept) v = static_cast<char>(random() % 2);      // OR part of an FPLA row
+                f[static_cast<std::size_t>(first + c)] = v;
+            }
+        }
+    }
+    return f;
+}
+
+class JedutilProof : public devtest::scratch_test {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("PATH");
+        const std::string saved = path ? path : "/usr/bin:/bin";
+        devtest::scratch_test::SetUp();
+        setenv("PATH", saved.c_str(), 1);  // jedutil is found on the caller's PATH
+        if (!devtest::have_jedutil()) GTEST_SKIP() << "jedutil (Debian mame-tools) is not installed";
+    }
+    // Compares our reading of `fuses` with jedutil's; returns false on a difference.
+    bool agree(const device_description& d, const std::string& device, const devtest::fuse_list& fuses,
+               const std::string& what) {
+        const std::string path = root + "/probe.jed";
+        devtest::write_jedec(path, fuses);
+        bool ok = false;
+        auto theirs = devtest::jedutil_equations(path, device, ok);
+        EXPECT_TRUE(ok) << device << " refused " << what;
+        const std::string diff = devtest::differences(theirs, devtest::model_equations(d, fuses, style_of(device)));
+        EXPECT_EQ(diff, "") << d.part_name << " as " << device << ", " << what;
+        return diff.empty();
+    }
+};
+
+TEST_F(JedutilProof, EveryKnownPartReadsLikeJedutil) {
+    std::mt19937 random(2024);
+    int proven = 0;
+    for (const auto& file : devtest::dev_files(VOLM_PARTS_DIR)) {
+        auto d = devtest::load_text(devtest::read_text(file));
+        const std::string device = jedutil_name(d->part_name);
+        if (device.empty() || d->kind == 'R') continue;
+        bool good = agree(*d, device, devtest::fuse_list(static_cast<std::size_t>(d->fuse_count), 0), "all intact") &&
+                    agree(*d, device, devtest::fuse_list(static_cast<std::size_t>(d->fuse_count), 1), "all blown");
+        for (int i = 0; good && i < 12; ++i) good = agree(*d, device, random_map(*d, random), "random map " + std::to_string(i));
+        proven += good;
+    }
+    EXPECT_GE(proven, 30);
+}
+
+// Real fuse files from other tools and programmers.
+TEST_F(JedutilProof, CorpusFilesReadLikeJedutil) {
+    const std::string dir = VOLM_SHARED_DIR "/corpus/jed/";
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no shared corpus";
+    const std::pair<const char*, const char*> files[] = {
+        {"54weasels__sun3_60__pal__jedec__1564-02.jed", "P16R4"},
+        {"54weasels__sun3_60__pal__jedec__1567-01.jed", "P16L8"},
+        {"54weasels__sun3_60__pal__jedec__1580-01.jed", "P16R6"},
+        {"54weasels__sun3_60__pal__jedec__1581-01.jed", "P20L8"},
+        {"54weasels__sun3_60__pal__jedec__1587-01.jed", "P20R4"},
+        {"54weasels__sun3_60__pal__jedec__1588-01.jed", "P20R6"},
+        {"54weasels__sun3_60__pal__jedec__1594-01.jed", "P16R8"},
+        {"54weasels__sun3_60__pal__jedec__1595-01.jed", "P20X10"},
+        {"54weasels__sun3_60__pal__jedec__1596-01.jed", "P20X8"},
+        {"dev-zzo__jedisasm__examples__J102-U14-PAL16L8.JED", "P16L8"},
+        {"mamedev__mame__src__regtests__jedutil__jeds__pal10h8__pal10h8.jed", "P10H8"},
+        {"mamedev__mame__src__regtests__jedutil__jeds__pal10l8__pal10l8.jed", "P10L8"},
+        {"mamedev__mame__src__regtests__jedutil__jeds__pal12l6.jed", "P12L6"},
+        {"mamedev__mame__src__regtests__jedutil__jeds__pal14h4.jed", "P14H4"},
+        {"mamedev__mame__src__regtests__jedutil__jeds__pal16c1__pal16c1.jed", "P16C1"},
+        {"mamedev__mame__src__regtests__jedutil__jeds__pal16h2__pal16h2.jed", "P16H2"},
+        {"mamedev__mame__src__regtests__jedutil__jeds__pal16l2.jed", "P16L2"},
+        {"mamedev__mame__src__regtests__jedutil__jeds__pal16rp4__pal16rp4.jed", "P16RP4"},
+        {"mamedev__mame__src__regtests__jedutil__jeds__pal20l10__pal20l10.jed", "P20L10"},
+        {"mamedev__mame__src__regtests__jedutil__jeds__pal20x4__pal20x4.jed", "P20X4"},
+    };
+    for (const auto& [file, part] : files) {
+        const std::string path = dir + file;
+        if (!std::filesystem::exists(path)) {
+            ADD_FAILURE() << "missing corpus file " << file;
+            continue;
+        }
+        auto d = load_device(std::string(VOLM_PARTS_DIR) + "`" + part);
+        const devtest::fuse_list fuses = devtest::read_jedec(path, d->fuse_count);
+        ASSERT_EQ(fuses.size(), static_cast<std::size_t>(d->fuse_count)) << file;
+        const std::string device = jedutil_name(part);
+        ASSERT_FALSE(device.empty()) << part;
+        bool ok = false;
+        auto theirs = devtest::jedutil_equations(path, device, ok);
+        ASSERT_TRUE(ok) << file;
+        EXPECT_EQ(devtest::differences(theirs, devtest::model_equations(*d, fuses, style_of(device))), "") << file;
+    }
+}
+
+}  // namespace
