@@ -83,6 +83,7 @@ record_head read_record_head(tm3_reader& r, unsigned count) {
     case 'F':
     case 'C':
     case 'A': intermediate(416);
+    case eof_char: intermediate(446);
     default: intermediate(417);
     }
 }

@@ -260,6 +260,7 @@ struct cursor {
     bool shared = false;   // FPLA: lines allocated in the first array
     int or_column = 0;
     bool enable_line = false;
+    int row_length = 0;    // of the array the first line lies in
 };
 
 class equation_mapper {
@@ -291,6 +292,7 @@ bool is_op(const node& n, int code) { return n.kind == node::op && n.code == cod
 
 int equation_mapper::line_length(const cursor& c) const {
     if (c.shared) return m_.dev.arrays[0].row_length;
+    if (c.row_length > 0) return c.row_length;
     int a = m_.array_of(c.start);
     if (a < 0) internal(409);
     return m_.dev.arrays[static_cast<std::size_t>(a)].row_length;
@@ -347,8 +349,10 @@ void equation_mapper::add_literal(const node& n, std::vector<uint8_t>& pattern, 
             feedback = true;
         } else {
             path = &qd.input_path;
-            // A pin of kind F that feeds back its OR term (not its pin) sees
-            // the complement of a complemented output equation.
+            // A programmable pin feeds back its pin level, which is the
+            // design's signal whatever the output polarity. A pin of kind F
+            // that feeds back its OR term (not its pin) sees the complement
+            // of a complemented output equation.
             flip = qd.pin_kind == pin_kind::feedback_select && (qflags & pf_complement) &&
                    !(qflags & pf_feed_third) && !d.has_feature(24);
         }
@@ -368,7 +372,12 @@ void equation_mapper::add_literal(const node& n, std::vector<uint8_t>& pattern, 
     if (feedback) {
         const passlib::register_descriptor& reg = qd.output_path.storage.reg;
         if (!d.has_feature(28) && !d.has_feature(14)) {
-            flip = (qflags & pf_complement) || reg.type == passlib::register_type::e;
+            // The feedback pin's true column carries the register's /Q. The
+            // design's signal is the pin, which shows /Q when the output
+            // inverts (a complemented equation) and Q when it does not; so
+            // a plain output reads the complement column. A register of
+            // type E turns the sense once more.
+            flip = !(qflags & pf_complement) != (reg.type == passlib::register_type::e);
             int fb = reg.pins[3];
             if (fb == -1) {
                 logical(m_no_feedback, qname);
@@ -518,6 +527,7 @@ void equation_mapper::run() {
         }
     }
 
+    if (!c.shared && c.allowed > 0) c.row_length = line_length(c);
     const node& top = eq_.right;
     bool xor_groups = g.kind == passlib::term_group_kind::xor_sums || g.kind == passlib::term_group_kind::fuse_xor;
     if (is_op(top, passlib::op_xor) && !top.complemented && top.operands.size() == 2) {
@@ -535,6 +545,7 @@ void equation_mapper::run() {
         cursor c2;
         c2.start = second;
         c2.allowed = g.second_term_count;
+        c2.row_length = len;
         if (d.has_feature(12)) {
             // Neighbouring outputs share their second sums: one of them only
             // may take it.

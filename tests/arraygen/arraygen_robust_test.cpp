@@ -1,0 +1,69 @@
+// Random and mutated .tm3 inputs end in a clean error or a clean run.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "harness.h"
+#include "mini.h"
+
+namespace agtest {
+namespace {
+
+TEST(Robust, MutatedInputsEndCleanly) {
+    struct seed_t {
+        std::string text;
+        std::string type;
+    };
+    const seed_t seeds[] = {
+        {mini_tm3("P4=(P4);\nP5:(P5);\nWP6=(WP6);\nP6=!(P6);\n",
+                 "P4=((P2&P6)\nQ58(!P3));\nP5:(P2\n|!P3);\nWP6=(P3);\nP6=!(P2&!P5\n|P4);\n",
+                 "XP1\n50,51:2;\n$\nTP1\nD2\"ab01XX1XXX...XX.0.;\n$\n"),
+         "-D0"},
+        {tm3_header() + tm3_module("", {"5m", "3F82S100 U1", "12 P1 0 A", "13 P1 0 B", "1a P1 0 O", "1b P1 0 Q"},
+                                   "BP1\n$\nCP1\nP4=(P4);\nP5=!(P5);\n#\nP4=(P2&P3\n|!P2);\nP5=!(P2&P3);\n$\n"),
+         "-Ky"},
+        {tm3_header() + tm3_module("", {"5m", "3AGP64X12 U1", "11 P1 0 A0", "12 P1 0 A1", "17 P1 0 D0", "18 P1 0 D1"},
+                                  "BP1\n$\nCP1\nP4=(P4);\nP5=(P5);\n#\nP4=(P2&P3);\nP5=!((P2\n|P3)\nQ58P2);\n$"
+                                  "\nXP1\n0,1:3;\n$\n"),
+         "-D87"},
+    };
+    std::mt19937 rng(20240601);
+    const std::string alphabet = "PNXQWCBTDSFM$#;:=!&|(),0123456789abcdef\n \"\x01";
+    for (const seed_t& seed : seeds) {
+        scratch clean;
+        EXPECT_EQ(clean.run(seed.text, {seed.type}).code, 0) << clean.run(seed.text, {seed.type}).err;
+        for (int i = 0; i < 150; ++i) {
+            std::string t = seed.text;
+            int edits = 1 + static_cast<int>(rng() % 4);
+            for (int e = 0; e < edits; ++e) {
+                std::size_t at = rng() % t.size();
+                switch (rng() % 3) {
+                case 0: t[at] = alphabet[rng() % alphabet.size()]; break;
+                case 1: t.erase(at, 1 + rng() % 3); break;
+                default: t.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+                }
+                if (t.empty()) t = "P";
+            }
+            scratch s;
+            result r = s.run(t, {seed.type});
+            EXPECT_TRUE(r.code == 0 || r.code == 1) << t;
+            if (r.code == 1)
+                EXPECT_TRUE(r.err.find("error") != std::string::npos || r.err.find("Error") != std::string::npos) << t;
+        }
+    }
+}
+
+TEST(Robust, RandomBytesEndCleanly) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < 200; ++i) {
+        std::string t = tm3_header() + "M";
+        int n = static_cast<int>(rng() % 200);
+        for (int k = 0; k < n; ++k) t.push_back(static_cast<char>(32 + rng() % 95));
+        scratch s;
+        result r = s.run(t);
+        EXPECT_TRUE(r.code == 0 || r.code == 1);
+    }
+}
+
+}  // namespace
+}  // namespace agtest
