@@ -16,7 +16,7 @@ TEST(Robust, MutatedInputsEndCleanly) {
     };
     const seed_t seeds[] = {
         {mini_tm3("P4=(P4);\nP5:(P5);\nWP6=(WP6);\nP6=!(P6);\n",
-                 "P4=((P2&P6)\nQ58(!P3));\nP5:(P2\n|!P3);\nWP6=(P3);\nP6=!(P2&!P5\n|P4);\n",
+                 "P4=((P2&P6)\nQ58(!P3));\nP5:(P2\n|!P3);\nWP6=(P3);\nP6=!(P2&!P5\n|P3);\n",
                  "XP1\n50,51:2;\n$\nTP1\nD2\"ab01XX1XXX...XX.0.;\n$\n"),
          "-D0"},
         {tm3_header() + tm3_module("", {"5m", "3F82S100 U1", "12 P1 0 A", "13 P1 0 B", "1a P1 0 O", "1b P1 0 Q"},
@@ -32,7 +32,7 @@ TEST(Robust, MutatedInputsEndCleanly) {
     for (const seed_t& seed : seeds) {
         scratch clean;
         EXPECT_EQ(clean.run(seed.text, {seed.type}).code, 0) << clean.run(seed.text, {seed.type}).err;
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 300; ++i) {
             std::string t = seed.text;
             int edits = 1 + static_cast<int>(rng() % 4);
             for (int e = 0; e < edits; ++e) {
