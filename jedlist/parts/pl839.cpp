@@ -1,0 +1,95 @@
+// PL839: 14 inputs, 32 product terms, 6 outputs with programmable polarity (FPLA)
+#include "jedlist/part_table.h"
+
+namespace jedlist::parts_data {
+
+namespace {
+
+const print_step steps[] = {
+    {24, 0}, {1, 0}, {1, 0}, {5, 1093}, {20, 4}, {0, 32}, {20, 2}, {3, 6},
+    {1, 0}, {4, 0}, {5, 27}, {3, 32}, {1, 0}, {22, 4}, {0, 32}, {22, 4},
+    {0, 32}, {22, 4}, {0, 32}, {22, 2}, {0, 124}, {6, 34}, {23, 4}, {0, 32},
+    {23, 2}, {1, 0}, {6, 34}, {4, 0}, {2, 0},
+};
+
+const char* const texts[] = {
+    "\nPL839 FPLA PROGRAM TABLE  (14 x 32 x 6)\n\n",
+    "POLARITY (H = active high, L = active low) ",
+    "\n\n",
+    "                       AND                   OR\n",
+    "                          INPUT (Im)             OUTPUT (Fp)\n",
+    "         1 1 1 1                       |\n",
+    "TERM     3 2 1 0  9 8 7 6  5 4 3 2  1 0| 5 4 3 2  1 0\n",
+    "---------------------------------------+-------------\n",
+    "   0    ",
+    "\n",
+    "   1    ",
+    "\n",
+    "   2    ",
+    "\n",
+    "   3    ",
+    "\n",
+    "   4    ",
+    "\n",
+    "   5    ",
+    "\n",
+    "   6    ",
+    "\n",
+    "   7    ",
+    "\n",
+    "   8    ",
+    "\n",
+    "   9    ",
+    "\n",
+    "  10    ",
+    "\n",
+    "  11    ",
+    "\n",
+    "  12    ",
+    "\n",
+    "  13    ",
+    "\n",
+    "  14    ",
+    "\n",
+    "  15    ",
+    "\n",
+    "  16    ",
+    "\n",
+    "  17    ",
+    "\n",
+    "  18    ",
+    "\n",
+    "  19    ",
+    "\n",
+    "  20    ",
+    "\n",
+    "  21    ",
+    "\n",
+    "  22    ",
+    "\n",
+    "  23    ",
+    "\n",
+    "  24    ",
+    "\n",
+    "  25    ",
+    "\n",
+    "  26    ",
+    "\n",
+    "  27    ",
+    "\n",
+    "  28    ",
+    "\n",
+    "  29    ",
+    "\n",
+    "  30    ",
+    "\n",
+    "  31    ",
+    "\n",
+};
+
+}  // namespace
+
+extern const part_program pl839 = {"PL839", 1093, steps, sizeof steps / sizeof steps[0], texts,
+                                 sizeof texts / sizeof texts[0]};
+
+}  // namespace jedlist::parts_data
