@@ -79,3 +79,69 @@ std::string first_sums(const std::string& tm3) {
 }
 
 }  // namespace reduce_test
+
+namespace reduce_test {
+
+bool gen_expr::eval(const std::vector<int>& signals, unsigned values) const {
+    bool v = false;
+    if (op == 0) {
+        if (signal < 0) {
+            v = number != 0;
+        } else {
+            for (std::size_t i = 0; i < signals.size(); ++i)
+                if (signals[i] == signal) v = (values >> i) & 1u;
+        }
+    } else {
+        bool x = a->eval(signals, values), y = b->eval(signals, values);
+        switch (op) {
+        case reduce::code_and: v = x && y; break;
+        case reduce::code_or: v = x || y; break;
+        case reduce::code_xor: v = x != y; break;
+        default: v = x == y; break;
+        }
+    }
+    return negated ? !v : v;
+}
+
+std::string gen_expr::text() const {
+    std::string t;
+    if (op == 0) {
+        t = signal < 0 ? passlib::format_text("N%x", number) : passlib::format_text("P%x", signal);
+    } else if (op == reduce::code_and) {
+        t = a->text() + "&" + b->text();
+        if (negated) return "!(" + t + ")";
+    } else {
+        std::string mark = op == reduce::code_or ? "|" : passlib::format_text("Q%x", op);
+        t = "(" + a->text() + mark + "\n  " + b->text() + ")";
+    }
+    return negated ? "!" + t : t;
+}
+
+reduce::node_ptr gen_expr::node() const {
+    reduce::node_ptr n;
+    if (op == 0) n = signal < 0 ? reduce::make_number(number) : reduce::make_signal(signal);
+    else n = reduce::make_operator(static_cast<uint16_t>(op), a->node(), b->node());
+    if (negated) n->polarity = reduce::complemented;
+    return n;
+}
+
+std::unique_ptr<gen_expr> random_expr(std::mt19937& random, const std::vector<int>& signals, int depth, bool numbers) {
+    auto e = std::make_unique<gen_expr>();
+    e->negated = random() % 3 == 0;
+    if (depth <= 1 || random() % 4 == 0) {
+        if (numbers && random() % 12 == 0) {
+            e->number = static_cast<int>(random() % 2);
+        } else {
+            e->signal = signals[random() % signals.size()];
+        }
+        return e;
+    }
+    static const int ops[] = {reduce::code_and, reduce::code_and, reduce::code_or, reduce::code_or,
+                              reduce::code_xor, reduce::code_xnor};
+    e->op = ops[random() % 6];
+    e->a = random_expr(random, signals, depth - 1, numbers);
+    e->b = random_expr(random, signals, depth - 1, numbers);
+    return e;
+}
+
+}  // namespace reduce_test

@@ -37,3 +37,33 @@ std::string first_c_block(const std::string& tm3);
 std::string first_sums(const std::string& tm3);
 
 }  // namespace reduce_test
+
+#include <memory>
+#include <random>
+
+#include "reduce/equation_tree.h"
+
+namespace reduce_test {
+
+// A generated right side: leaves over signal symbol indices (or the numbers
+// 0 and 1), NOT on any node, AND, OR, exclusive OR and NOR.
+struct gen_expr {
+    int op = 0;               // 0 leaf, else an operator code
+    bool negated = false;
+    int signal = -1;          // leaf: symbol index, or -1 with `number`
+    int number = 0;
+    std::unique_ptr<gen_expr> a, b;
+
+    // Value under an assignment of the symbols (bit i of `values` is symbol
+    // signals[i]).
+    bool eval(const std::vector<int>& signals, unsigned values) const;
+    // As RECAST writes it in a B block.
+    std::string text() const;
+    reduce::node_ptr node() const;
+};
+
+// A random tree of at most `depth` levels over the given signal indices.
+std::unique_ptr<gen_expr> random_expr(std::mt19937& random, const std::vector<int>& signals, int depth,
+                                      bool numbers = true);
+
+}  // namespace reduce_test
