@@ -153,6 +153,12 @@ void rewriter::rewrite(node_ref& slot) {
         // The slot's node is kept alive while its elements are rewritten.
         node_ref set = slot;
         for (auto& e : set->elements->slots) rewrite(e);
+        // An element of a set is one bit: a constant element counts by its
+        // lowest bit, also when it meets another constant later (in the
+        // element comparisons of ==, != and <), where its upper bits would
+        // otherwise decide, as in [Nffffffff] == [N1].
+        for (auto& e : set->elements->slots)
+            if (e && e->kind == kind_constant) e->value &= 1u;
     }
     if (slot) slot->done = true;
 }
@@ -367,6 +373,9 @@ void rewriter::comparator(node_ref& slot) {
     for (int i = 1; i <= size; ++i) {
         node_ref& ai = a.slot(i);
         node_ref& bi = b.slot(i);
+        // The running result is one bit: folded to true it would be all
+        // ones, which NOT a_i (all ones but bit 0) would keep non-zero.
+        if (r->kind == kind_constant) r->value &= 1u;
         node_ref step_i = new_operator(
             op_ne,
             new_operator(op_or,

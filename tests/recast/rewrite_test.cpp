@@ -41,6 +41,11 @@ TEST(Rewrite, EquationsBecomeExactTm2Text) {
         // Magnitude comparator.
         {"P1 = [P2] Q5b [P3];", "P1=!P2&P3;\n"},
         {"P1 = [P2,P3] Q5b N2;", "P1=!P2;\n"},
+        // A constant element of a set is one bit, also against another
+        // constant: (P3 == Xc) is all ones, yet the element equals bit 0 of 3;
+        // and x & 2 | 2 (always 2) is not below 1.
+        {"P1 = [P2,P3 Q5f Xc] Q5f N3;", "P1=P2;\n"},
+        {"P1 = ([P2,P3] & N2 | N2) Q5b N1;", "P1=N0;\n"},
         // Single signals.
         {"P1 = N5 & P2;", "P1=P2;\n"},
         {"P1 = N4 & P2;", "P1=N0;\n"},
