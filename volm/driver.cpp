@@ -157,13 +157,23 @@ int run_program(const std::string& path, const std::vector<std::string>& args, c
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
+// A folder as the passes, running in `from`, best see it: the shorter of its
+// absolute and relative names, since the device search refuses long ones.
+std::string short_name(const fs::path& folder, const fs::path& from) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(folder, ec);
+    fs::path relative = fs::relative(absolute, fs::absolute(from, ec), ec);
+    if (!ec && !relative.empty() && relative.string().size() < absolute.string().size()) return relative.string();
+    return absolute.string();
+}
+
 // The device search of the passes: the -d folder first, then the folder of
 // the programs, where the device library is installed, then what the user
 // had set.
 void set_device_search(const driver_options& o, const std::string& program_dir) {
     std::string list;
-    if (!o.device_dir.empty()) list = fs::absolute(o.device_dir).string() + ";";
-    list += program_dir;
+    if (!o.device_dir.empty()) list = short_name(o.device_dir, o.output_dir) + ";";
+    list += short_name(program_dir, o.output_dir);
     if (const char* old = std::getenv("VOLMDEV"); old && *old) list += std::string(";") + old;
     setenv("VOLMDEV", list.c_str(), 1);
 }
@@ -197,11 +207,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     plan.pal_input = lower(fs::path(o.design).extension().string()) == ".pal";
     // The passes run in the output folder; they are given the design by the
     // shorter of its absolute and relative names (their names are limited).
-    fs::path absolute = fs::absolute(o.design);
-    fs::path relative = fs::relative(absolute, fs::absolute(o.output_dir), ec);
-    plan.input = (!ec && !relative.empty() && relative.string().size() < absolute.string().size())
-                     ? relative.string()
-                     : absolute.string();
+    plan.input = short_name(o.design, o.output_dir);
     set_device_search(o, program_dir);
 
     std::string out_dir = fs::absolute(o.output_dir).string();

@@ -1,0 +1,193 @@
+// The chain driver: its options, the order of the passes and their command
+// lines, stopping at a failing or missing pass, and what it leaves behind.
+// The real PARSE runs; the later passes are stand-in scripts that log their
+// command line and write the file named by -O.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "volm/driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+struct option_case {
+    std::vector<std::string> args;
+    const char* error;  // nullptr when accepted
+};
+
+TEST(driver_options, accepted_and_refused_command_lines) {
+    const option_case cases[] = {
+        {{"d.vlm"}, nullptr},
+        {{"d.vlm", "-r", "3", "-t", "87", "-o", "out", "-d", "devs", "-k"}, nullptr},
+        {{"--reduce", "0", "--type", "JEDEC", "--keep", "d.pal"}, nullptr},
+        {{}, "volm: no design given"},
+        {{"d.vlm", "-r", "4"}, "volm: reduction choices are 0, 1, 2, 3, not 4"},
+        {{"d.vlm", "-r", "x"}, "volm: -r needs a number, not 'x'"},
+        {{"d.vlm", "-t", "84"}, "volm: fuse file types are jedec, 82, 83, 87, 88, not 84"},
+        {{"d.vlm", "-o"}, "volm: -o needs a value"},
+        {{"d.vlm", "-q"}, "volm: unknown option '-q'"},
+        {{"a.vlm", "b.vlm"}, "volm: only one design at a time, not also 'b.vlm'"},
+    };
+    for (const option_case& c : cases) {
+        if (!c.error) {
+            EXPECT_NO_THROW(volm::parse_driver_arguments(c.args));
+            continue;
+        }
+        try {
+            volm::parse_driver_arguments(c.args);
+            ADD_FAILURE() << "accepted: " << c.error;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+    volm::driver_options o = volm::parse_driver_arguments({"d.vlm", "-r", "3", "-t", "jedec", "-o", "out", "-k"});
+    EXPECT_EQ(o.reduction, 3);
+    EXPECT_EQ(o.output_type, 0);
+    EXPECT_EQ(o.output_dir, "out");
+    EXPECT_TRUE(o.keep);
+}
+
+class chain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::current_path() / ("tmp_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        bin_ = root_ / "bin";
+        out_ = root_ / "out";
+        fs::create_directories(bin_);
+        fs::create_symlink(VOLM_PARSE_PROGRAM, bin_ / "parse");
+        for (const char* pass : {"recast", "reduce", "arraygen", "vecgrade"}) stand_in(pass, 0);
+        unsetenv("VOLMDEV");
+    }
+
+    // A pass that logs its command line (and the device search) and
+    // writes the file its -O names.
+    void stand_in(const std::string& name, int exit_code) {
+        fs::path p = bin_ / name;
+        write(p, "#!/bin/sh\necho \"" + name + " $*\" >> calls.log\necho \"$VOLMDEV\" > volmdev.log\n"
+                 "for a; do case $a in -O?*) echo made > \"${a#-O}\";; esac; done\nexit " +
+                     std::to_string(exit_code) + "\n");
+        fs::permissions(p, fs::perms::owner_all);
+    }
+
+    fs::path design(const std::string& name, const std::string& text) {
+        fs::path p = root_ / name;
+        write(p, text);
+        return p;
+    }
+
+    int run(const std::vector<std::string>& args) {
+        volm::driver_options o = volm::parse_driver_arguments(args);
+        testing::internal::CaptureStderr();
+        int code = volm::run_chain(o, bin_.string());
+        err_ = testing::internal::GetCapturedStderr();
+        return code;
+    }
+
+    std::string calls() { return read(out_ / "calls.log"); }
+
+    fs::path root_, bin_, out_;
+    std::string err_;
+};
+
+const char with_vectors[] =
+    "module d; U1 device 'P16L8'; A pin 1; Y pin 19;\nequations Y = !A;\n"
+    "test_vectors (A -> Y) 0 -> 1; 1 -> 0;\nend d;\n";
+const char without_vectors[] = "module d; U1 device 'P16L8'; A pin 1; Y pin 19;\nequations Y = !A;\nend d;\n";
+
+std::string devices() { return std::string(VOLM_SOURCE_DIR) + "/tests/fixtures/devices"; }
+
+TEST_F(chain, runs_every_pass_on_the_previous_output_and_removes_the_intermediates) {
+    fs::path d = design("d.vlm", with_vectors);
+    ASSERT_EQ(run({d.string(), "-o", out_.string(), "-d", devices(), "-r", "2", "-t", "jedec"}), 0) << err_;
+    EXPECT_EQ(calls(),
+              "recast -Id.tm1 -Od.tm2\n"
+              "reduce -Id.tm2 -Od.tm3 -R2\n"
+              "arraygen -Id.tm3 -Od.out -D0\n"
+              "vecgrade -Id.out -O -Ld.rpt -UCG\n");
+    EXPECT_FALSE(fs::exists(out_ / "d.tm1"));
+    EXPECT_FALSE(fs::exists(out_ / "d.tm2"));
+    EXPECT_FALSE(fs::exists(out_ / "d.tm3"));
+    EXPECT_TRUE(fs::exists(out_ / "d.out"));
+    // The device folder is searched first, then the programs' folder.
+    EXPECT_EQ(read(out_ / "volmdev.log"),
+              fs::relative(fs::absolute(devices()), out_).string() + ";../bin\n");
+}
+
+TEST_F(chain, keeps_the_intermediates_on_request_and_skips_vecgrade_without_vectors) {
+    fs::path d = design("d.vlm", without_vectors);
+    ASSERT_EQ(run({d.string(), "-o", out_.string(), "-d", devices(), "-k"}), 0) << err_;
+    EXPECT_EQ(calls(), "recast -Id.tm1 -Od.tm2\nreduce -Id.tm2 -Od.tm3\narraygen -Id.tm3 -Od.out\n");
+    EXPECT_TRUE(fs::exists(out_ / "d.tm1"));
+    EXPECT_TRUE(fs::exists(out_ / "d.tm2"));
+    EXPECT_TRUE(fs::exists(out_ / "d.tm3"));
+}
+
+TEST_F(chain, stops_at_the_first_failing_pass_and_names_it) {
+    stand_in("reduce", 1);
+    fs::path d = design("d.vlm", with_vectors);
+    EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 1);
+    EXPECT_EQ(calls(), "recast -Id.tm1 -Od.tm2\nreduce -Id.tm2 -Od.tm3\n");
+    EXPECT_NE(err_.find("volm: REDUCE failed (exit code 1); the chain stops there"), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(out_ / "d.tm3"));
+}
+
+TEST_F(chain, a_design_with_errors_stops_at_parse) {
+    fs::path d = design("d.vlm", "module d; U1 device 'P16L8'; A pin 1;\nequations Q = A;\nend d;\n");
+    EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 1);
+    EXPECT_FALSE(fs::exists(out_ / "calls.log"));
+    EXPECT_NE(err_.find("d.vlm:2:11: error: undeclared name 'Q'"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("volm: PARSE failed"), std::string::npos);
+}
+
+TEST_F(chain, runs_as_far_as_the_chain_is_built) {
+    fs::remove(bin_ / "reduce");
+    fs::path d = design("d.vlm", with_vectors);
+    EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 0);
+    EXPECT_EQ(calls(), "recast -Id.tm1 -Od.tm2\n");
+    EXPECT_NE(err_.find("volm: REDUCE is not built (no reduce next to volm); the chain stops after RECAST"),
+              std::string::npos)
+        << err_;
+    // The last file written is the run's result and stays; earlier ones go.
+    EXPECT_TRUE(fs::exists(out_ / "d.tm2"));
+    EXPECT_FALSE(fs::exists(out_ / "d.tm1"));
+}
+
+TEST_F(chain, finds_devices_in_its_own_folder_without_any_setting) {
+    fs::copy_file(devices() + "/p16l8.dev", bin_ / "p16l8.dev");
+    fs::path d = design("d.vlm", without_vectors);
+    EXPECT_EQ(run({d.string(), "-o", out_.string()}), 0) << err_;
+    EXPECT_NE(calls().find("arraygen"), std::string::npos);
+}
+
+TEST_F(chain, a_pal_source_goes_through_pal2volm_first) {
+    fs::path vlm = design("made.vlm", without_vectors);
+    fs::path p = bin_ / "pal2volm";
+    write(p, "#!/bin/sh\necho \"pal2volm $*\" >> calls.log\ncp '" + vlm.string() + "' \"${2#-O}\"\n");
+    fs::permissions(p, fs::perms::owner_all);
+    fs::path d = design("x.pal", "PAL16L8\n");
+    EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 0) << err_;
+    EXPECT_EQ(calls().substr(0, calls().find('\n')), "pal2volm -I../x.pal -Ox.vlm");
+    EXPECT_NE(calls().find("recast -Ix.tm1 -Ox.tm2"), std::string::npos);
+    EXPECT_TRUE(fs::exists(out_ / "x.vlm"));
+}
+
+}  // namespace
