@@ -209,5 +209,161 @@ def parts_24():
 for part in list(parts_20()) + list(parts_24()):
     write(part.name, part.text())
 
+
+def part_22v10(name, signature):
+    """22V10: 132 rows of 44; row 0 asynchronous reset, row 131 synchronous
+    preset; per output an enable row and 8..16 sum rows; fuses 5808 + 2k
+    (polarity, intact: active low) and 5809 + 2k (register, intact:
+    registered) for pin 23 - k; the GAL22V10 adds 64 signature fuses."""
+    cols = [1, 23, 2, 22, 3, 21, 4, 20, 5, 19, 6, 18, 7, 17, 8, 16, 9, 15, 10, 14, 11, 13]
+    col = {p: 2 * k for k, p in enumerate(cols)}
+    counts = [8, 10, 12, 14, 16, 16, 14, 12, 10, 8]
+    fuses = 5828 + (64 if signature else 0)
+    node_of = {23 - k: 25 + k for k in range(10)}
+    ar, sp = 35, 36
+    lines = ["'%s' PAL  \"24-pin %s: 10 outputs with fuse-selected D register and polarity, enable terms, "
+             "asynchronous reset and synchronous preset terms" % (name, 'GAL22V10' if signature else 'PAL22V10'),
+             '%d  "fuses' % fuses,
+             '%d  "arrays: AND array, architecture fuses%s' % (3 if signature else 2, ', signature' if signature else ''),
+             ' 0 5807 132 44 P', ' 5808 5827 0 1 S']
+    if signature:
+        lines.append(' 5828 5891 0 1 S')
+    lines += ['0  "features', '24 12 0  "pins, nodes (10 register feedbacks, reset, preset), extra vector columns']
+    row = 1
+    out_rows = {}
+    for k in range(10):
+        out_rows[23 - k] = (row, counts[k])
+        row += 1 + counts[k]
+    for p in range(1, 25):
+        if p == 1:
+            lines.append(pad('B %d %d N 0' % (col[1], col[1] + 1), '1 clock and input'))
+        elif p == 12:
+            lines.append(pad('G', '12 GND'))
+        elif p == 24:
+            lines.append(pad('V', '24 VCC'))
+        elif p in out_rows:
+            en, n = out_rows[p]
+            k = 23 - p
+            lines.append(pad('P %d %d N T %d P %d I N %d Y N T %d P D 1 -1 -1 %d 1 %d S %d A N %d R' % (
+                col[p], col[p] + 1, (en + 1) * 44, 5808 + 2 * k, n, en * 44, node_of[p], sp, ar, 5809 + 2 * k),
+                '%d i/o, register feedback node %d' % (p, node_of[p])))
+        else:
+            lines.append(pad('I %d %d N' % (col[p], col[p] + 1), '%d input' % p))
+    for k in range(10):
+        p = 23 - k
+        lines.append(pad('I %d %d N' % (col[p], col[p] + 1), '%d feedback of the register of pin %d' % (node_of[p], p)))
+    lines.append(pad('O T 0 N N 1 N N', '35 asynchronous reset term (row 0)'))
+    lines.append(pad('O T 5764 N N 1 N N', '36 synchronous preset term (row 131)'))
+    write(name, '\n'.join(lines) + '\n')
+
+
+def fpla_82s100(name, title):
+    inputs = [9, 8, 7, 6, 5, 4, 3, 2, 27, 26, 25, 24, 23, 22, 21, 20]
+    outs = [18, 17, 16, 15, 13, 12, 11, 10]
+    lines = ["'%s' FPLA  \"%s" % (name, title), '1928  "fuses',
+             '2  "arrays: 48 terms of 32 AND and 8 OR fuses, output polarity fuses',
+             ' 0 1919 48 40 I 32', ' 1920 1927 0 1 S', '0  "features', '28 0 0  "pins, nodes, extra vector columns']
+    for p in range(1, 29):
+        if p in inputs:
+            c = 2 * inputs.index(p)
+            lines.append(pad('I %d %d N' % (c, c + 1), '%d input' % p))
+        elif p in outs:
+            k = outs.index(p)
+            lines.append(pad('O O %d P %d N N 48 E I 19 N' % (32 + k, 1920 + k), '%d output, OR column %d, polarity fuse %d (blown: active low)' % (p, 32 + k, 1920 + k)))
+        elif p == 1:
+            lines.append(pad('X', '1 FE, used only when programming'))
+        elif p == 14:
+            lines.append(pad('G', '14 GND'))
+        elif p == 19:
+            lines.append(pad('E', '19 /CE'))
+        else:
+            lines.append(pad('V', '28 VCC'))
+    write(name, '\n'.join(lines) + '\n')
+
+
+def fpla_82s153():
+    ios = [9, 11, 12, 13, 14, 15, 16, 17, 18, 19]
+    signals = list(range(1, 9)) + ios
+    col = {p: 2 * k for k, p in enumerate(signals)}
+    lines = ["'F82S153' FPLA  \"20-pin FPLA: 8 inputs, 10 i/o with enable terms, 32 shared terms of 36 AND and 10 OR fuses",
+             '1842  "fuses', '3  "arrays: terms, enable terms, output polarity fuses',
+             ' 0 1471 32 46 I 36', ' 1472 1831 10 36 P', ' 1832 1841 0 1 S',
+             '0  "features', '20 0 0  "pins, nodes, extra vector columns']
+    for p in range(1, 21):
+        if p in ios:
+            k = ios.index(p)
+            orc = 45 - k  # OR columns run from pin 19 (36) down to pin 9 (45)
+            lines.append(pad('P %d %d N O %d P %d N N 32 Y N T %d N' % (col[p], col[p] + 1, orc, 1832 + (orc - 36), 1472 + 36 * k),
+                             '%d i/o, OR column %d, enable term at fuse %d' % (p, orc, 1472 + 36 * k)))
+        elif p == 10:
+            lines.append(pad('G', '10 GND'))
+        elif p == 20:
+            lines.append(pad('V', '20 VCC'))
+        else:
+            lines.append(pad('I %d %d N' % (col[p], col[p] + 1), '%d input' % p))
+    write('F82S153', '\n'.join(lines) + '\n')
+
+
+def prom(name, title, npins, words, width, address, data, enables=(), gnd=None, vcc=None, unused=()):
+    """address: pins from A0 up; data: pins from bit 0 up."""
+    lines = ["'%s' PROM  \"%s" % (name, title), '%d  "bits' % (words * width),
+             '1  "array: one row per word', ' 0 %d %d %d P' % (words * width - 1, words, width),
+             '0  "features', '%d 0 0  "pins, nodes, extra vector columns' % npins]
+    for p in range(1, npins + 1):
+        if p in address:
+            a = address.index(p)
+            lines.append(pad('I %d 0 N' % (1 << a), '%d A%d, weight %d' % (p, a, 1 << a)))
+        elif p in data:
+            b = data.index(p)
+            lines.append(pad('O O %d N N 1 N N' % b, '%d data bit %d' % (p, b)))
+        elif p in enables:
+            lines.append(pad('E', '%d chip or output enable' % p))
+        elif p == gnd:
+            lines.append(pad('G', '%d GND' % p))
+        elif p == vcc:
+            lines.append(pad('V', '%d VCC' % p))
+        else:
+            lines.append(pad('X', '%d not used by the design (programming supply or unused address)' % p))
+    write(name, '\n'.join(lines) + '\n')
+
+
+def proms():
+    prom('PROM32X8', '32 x 8 bipolar PROM, 16 pins (82S123 / 74S288 pin-out)', 16, 32, 8,
+         [10, 11, 12, 13, 14], [1, 2, 3, 4, 5, 6, 7, 9], (15,), 8, 16)
+    prom('PROM256X4', '256 x 4 bipolar PROM, 16 pins (82S129 / 74S287 pin-out)', 16, 256, 4,
+         [5, 6, 7, 4, 3, 2, 1, 15], [12, 11, 10, 9], (13, 14), 8, 16)
+    prom('PROM512X4', '512 x 4 bipolar PROM, 16 pins (82S131 / 74S570 pin-out)', 16, 512, 4,
+         [5, 6, 7, 4, 3, 2, 1, 15, 14], [12, 11, 10, 9], (13,), 8, 16)
+    prom('PROM1024X4', '1024 x 4 bipolar PROM, 18 pins (82S137 / 74S572 pin-out)', 18, 1024, 4,
+         [5, 6, 7, 4, 3, 2, 1, 17, 16, 15], [14, 13, 12, 11], (8,), 9, 18)
+    # 8-bit words on the 24-pin EPROM pin-out: A0-A7 on pins 8..1, A8 23, A9 22,
+    # A10 19, A11 21, A12 2 (28-pin parts differ, see below); data on 9-11, 13-17.
+    data24 = [9, 10, 11, 13, 14, 15, 16, 17]
+    a24 = [8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19]
+    for words, alias in ((256, ''), (512, ''), (1024, ''), (2048, '2716')):
+        bits = words.bit_length() - 1
+        title = '%d x 8 PROM on the 24-pin 2716 EPROM pin-out (%d address pins)' % (words, bits)
+        enables = (18, 20)
+        prom('PROM%dX8' % words, title, 24, words, 8, a24[:bits], data24, enables, 12, 24)
+    prom('PROM4096X8', '4096 x 8 EPROM, 24 pins (2732 pin-out)', 24, 4096, 8,
+         [8, 7, 6, 5, 4, 3, 2, 1, 23, 22, 19, 21], data24, (18, 20), 12, 24)
+    data28 = [11, 12, 13, 15, 16, 17, 18, 19]
+    a28 = [10, 9, 8, 7, 6, 5, 4, 3, 25, 24, 21, 23, 2, 26]
+    prom('PROM8192X8', '8192 x 8 EPROM, 28 pins (2764 pin-out)', 28, 8192, 8, a28[:13], data28, (20, 22), 14, 28)
+    prom('PROM16384X8', '16384 x 8 EPROM, 28 pins (27128 pin-out)', 28, 16384, 8, a28[:14], data28, (20, 22), 14, 28)
+    # 16-bit words on the 40-pin 27C1024 pin-out, 10 address lines used.
+    data40 = [19, 18, 17, 16, 15, 14, 13, 12, 10, 9, 8, 7, 6, 5, 4, 3]
+    a40 = [21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37]
+    prom('PROM1024X16', '1024 x 16 PROM on the 40-pin 27C1024 EPROM pin-out (A0-A9 used)', 40, 1024, 16,
+         a40[:10], data40, (2, 20), 11, 40)
+
+
+part_22v10('P22V10', False)
+part_22v10('GAL22V10', True)
+fpla_82s100('F82S100', '28-pin FPLA: 16 inputs, 48 shared terms of 32 AND and 8 OR fuses, 8 outputs with polarity fuses')
+fpla_82s100('F82S101', '28-pin FPLA: as the 82S100 with open-collector outputs')
+fpla_82s153()
+proms()
+
 if __name__ == '__main__':
     print('wrote', len(written), 'descriptions:', ' '.join(written))

@@ -213,7 +213,8 @@ private:
             for (int c = 0; c < kept; ++c) blown = blown && !intact(e.term.fuse + c);
             for (int c = 0; c + 1 < kept; c += 2)
                 contradiction = contradiction || (intact(e.term.fuse + c) && intact(e.term.fuse + c + 1));
-            if (style_ == jedutil_style::enable_as_term) {
+            if (style_ == jedutil_style::enable_as_term ||
+                (style_ == jedutil_style::registered_enable_as_term && selected(o.storage))) {
                 oe = blown ? "vcc" : t ? *t : "";
             } else {
                 if (contradiction) return;  // never enabled: jedutil leaves the output out

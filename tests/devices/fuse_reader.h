@@ -26,8 +26,8 @@ using equations = std::map<std::string, std::string>;
 
 // How jedutil shows an output whose enable term is never true: it leaves
 // the output out for most parts, and prints the term as it reads it for
-// the PAL20X family.
-enum class jedutil_style { omit_never_enabled, enable_as_term };
+// the PAL20X family, and for the registered outputs of the 22V10.
+enum class jedutil_style { omit_never_enabled, enable_as_term, registered_enable_as_term };
 
 equations model_equations(const passlib::device_description& device, const fuse_list& fuses,
                           jedutil_style style = jedutil_style::omit_never_enabled);

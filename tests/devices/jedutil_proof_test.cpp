@@ -43,8 +43,9 @@ std::string jedutil_name(const std::string& part) {
 }
 
 devtest::jedutil_style style_of(const std::string& device) {
-    return device.rfind("PAL20X", 0) == 0 ? devtest::jedutil_style::enable_as_term
-                                          : devtest::jedutil_style::omit_never_enabled;
+    if (device.rfind("PAL20X", 0) == 0) return devtest::jedutil_style::enable_as_term;
+    if (device.find("22V10") != std::string::npos) return devtest::jedutil_style::registered_enable_as_term;
+    return devtest::jedutil_style::omit_never_enabled;
 }
 
 devtest::fuse_list random_map(const device_description& d, std::mt19937& random) {
