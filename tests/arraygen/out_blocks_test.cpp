@@ -70,7 +70,8 @@ TEST(OutBlocks, WhiteSpaceAfterTheCBlock) {
         ASSERT_EQ(r.code, 0) << r.err;
         std::string tail = "#\n$\nJP1 0,c;\n";
         EXPECT_NE(r.out.find(tail), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.substr(r.out.size() - 15), "7 1 0;\n$\n\n  $\n") << r.out;
+        const std::string end = "7 1 0;\n$\n\n  $\n";
+        EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end) << r.out;
     }
 }
 
