@@ -36,7 +36,8 @@ struct run_result {
 
 // Runs parse_command_line on the arguments with RECAST's extensions and
 // scripted answers for the prompts.
-run_result parse(std::vector<std::string> args, const std::string& answers = "",
+// The option record refers into the argument texts: the caller keeps them.
+run_result parse(const std::vector<std::string>& args, const std::string& answers = "",
                  command_form form = command_form::full) {
     std::vector<const char*> argv{"pass"};
     for (auto& a : args) argv.push_back(a.c_str());
