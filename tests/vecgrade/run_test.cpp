@@ -1,0 +1,116 @@
+// Whole runs: the .out path with its modules and devices, the JEDEC path,
+// the status line, the coverage line and the run's closing lines.
+#include <gtest/gtest.h>
+
+#include "vecgrade_test_support.h"
+
+namespace {
+
+using vgtest::contains;
+using vgtest::run;
+
+const std::string banner = "\nVECGRADE Version 1.20\n";
+const std::string complete = "VECGRADE complete. Time: 0 seconds\n";
+
+// P16L8 fixture: pin 19 = /(pin 2 & pin 3), always enabled; every other
+// product line intact (always LOW).
+std::vector<uint8_t> nand_fuses() {
+    std::vector<uint8_t> f(2048, 1);
+    for (int c = 0; c < 32; ++c) f[static_cast<std::size_t>(c)] = 0;       // enable row of pin 19: always HIGH
+    for (int c = 0; c < 32; ++c) f[static_cast<std::size_t>(32 + c)] = 0;  // first term of pin 19
+    f[32 + 0] = 1;                                                        // pin 2 true column
+    f[32 + 4] = 1;                                                        // pin 3 true column
+    return f;
+}
+
+// Pins 1..20 applied then expected: pin 19 expects `out`.
+std::string t_vector(char in2, char in3, char out) {
+    std::string applied(20, 'X'), expect(20, 'X');
+    applied[1] = in2;
+    applied[2] = in3;
+    expect[18] = out;
+    return applied + expect + ";\n";
+}
+
+std::string out_file(const std::vector<std::string>& vectors) {
+    std::string s = "P f;V200;\nM D4\"demo S5;3P16L8 u1;1 2 P0 0 a;1 3 P0 0 b;1 13 P0 0 y;5 demo;$\n"
+                    "BP0 P3=P1&P2;$\nCP0 P3=P1&P2;$";
+    s += vgtest::j_block(0, nand_fuses(), 2, 64);
+    s += "\nUP0\n13 7 1;\n$\nTP0\n";
+    for (const std::string& v : vectors) s += v;
+    return s + "$\n$\n";
+}
+
+TEST(Run, OutPathGradesEachDevice) {
+    vgtest::device_path devices(vgtest::fixture_devices());
+    vgtest::temp_dir dir;
+    std::string in = dir.write("demo.out", out_file({t_vector('0', '0', 'H'), t_vector('1', '1', 'L'),
+                                                     t_vector('0', '1', 'H'), t_vector('1', '0', 'H'),
+                                                     t_vector('1', '1', 'H'), t_vector('0', '0', 'H')}));
+    vgtest::run_result r = run({"-I" + in, "-Uc"});
+    EXPECT_EQ(r.exit_code, 0);
+    // Four vectors pass, the fifth fails: four dots, the message on a line
+    // of its own; the passing vectors expose the term's stuck-at-0 faults
+    // (vector 2) and both stuck-at-1 faults (vectors 3 and 4), the enable
+    // row has no intact fuse.
+    EXPECT_EQ(r.err, banner + "module demo\n_device u1\ngrading....\nVector 5 fails\n\n 100.0% coverage of device u1\n" +
+                         complete);
+}
+
+TEST(Run, DeviceWithoutFusesIsIgnored) {
+    vgtest::device_path devices(vgtest::fixture_devices());
+    vgtest::temp_dir dir;
+    std::string in = dir.write("t.out", "P f;V200;\nM S3;3P16L8 first;3P16L8 second;5 two;$\n"
+                                        "TP1\n" + t_vector('0', '0', 'H') + "$\n" +
+                                        "BP0 P1=P1;$" + vgtest::j_block(0, nand_fuses(), 2, 64) + "\n$\n");
+    std::string report = dir.file("t.rpt");
+    vgtest::run_result r = run({"-I" + in, "-L" + report});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, banner + "module two\n_device second\nWarning - no fuses specified, device ignored\n"
+                              "_device first\n 0.0% coverage of device first\n" + complete);
+    std::string text = vgtest::read_file(report);
+    std::size_t body = text.find("\n\n");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(text.substr(0, 23), "VECGRADE Version 1.20  ");
+    EXPECT_EQ(text.substr(body, text.find("Warning -") + 45 - body),
+              "\n\nInput file: " + in + "\n"
+              + std::string(26, '=') + " two " + std::string(26, '=') + "\n" +
+              std::string(21, '-') + " second (P16L8) " + std::string(20, '-') + "\n\n"
+              "Warning - no fuses specified, device ignored\n");
+}
+
+TEST(Run, JedecPathHeaderAndUnsupportedDevice) {
+    vgtest::device_path devices(vgtest::fixture_devices());
+    vgtest::temp_dir dir;
+    std::string in = dir.write("n.jed", vgtest::jedec_text(nand_fuses(), 20, {"X11XXXXXXNXXXXXXXXLN"}));
+    std::string report = dir.file("n.rpt");
+    vgtest::run_result r = run({"-I" + in, "-NP16L8", "-UC", "-L" + report});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, banner + "grading.\n 50.0% coverage \n" + complete);
+    std::string text = vgtest::read_file(report);
+    std::string rule(57, '=');
+    EXPECT_TRUE(contains(text, "\n\n" + rule + "\nInput file: " + in + " Device type: P16L8\n\n"));
+
+    std::string prom = dir.write("p.jed", "*L0 0*");
+    r = run({"-I" + prom, "-NPROM32X8"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, banner + "Fatal error: device PROM32X8 not supported\n");
+}
+
+TEST(Run, StandardInputAndNothingSelected) {
+    vgtest::device_path devices(vgtest::fixture_devices());
+    vgtest::run_result r = run({"-NP16L8"}, vgtest::jedec_text(nand_fuses(), 20, {"X11XXXXXXNXXXXXXXXLN"}));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, banner + "Input from terminal (stdin)\n 0.0% coverage \n" + complete);
+}
+
+TEST(Run, JedecFileGivenWithoutDeviceNameStopsAtItsStx) {
+    vgtest::temp_dir dir;
+    std::string in = dir.write("x.jed", vgtest::jedec_text(nand_fuses(), 20, {}));
+    vgtest::run_result r = run({"-I" + in});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, banner + "Intermediate file error: file not produced by VOLM 2.0x\n"
+                              "                       : probably a JEDEC file, use the -N flag\n");
+}
+
+}  // namespace
