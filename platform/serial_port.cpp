@@ -1,5 +1,6 @@
 #include "serial_port.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -82,6 +83,7 @@ std::string posix_serial_port::default_path() {
 posix_serial_port::posix_serial_port(std::string path) : path_(std::move(path)) {
   const char* lines = std::getenv("VOLM_SERIAL_LINES");
   ignore_modem_ = lines && std::strcmp(lines, "ignore") == 0;
+  ring_.set_patience_us(20000);
 }
 
 posix_serial_port::~posix_serial_port() {
@@ -138,13 +140,18 @@ bool posix_serial_port::configure(const line_settings& s) {
   }
   if (tcsetattr(fd_, TCSANOW, &t) != 0) return false;
   if (sp == B0 && !set_custom_speed(fd_, s.baud)) return false;
+  // A character that finds the ring full waits one character time, but at
+  // least 20 ms, for the main loop to make room before it is dropped: the
+  // host's own buffers already stand where the UART's holding register was.
   int bits = 1 + s.data_bits + (parity_on_ ? 1 : 0) + s.stop_bits;
-  ring_.set_patience_us(s.baud > 0 ? bits * 1000000 / s.baud : 0);
+  ring_.set_patience_us(std::max(20000, s.baud > 0 ? bits * 1000000 / s.baud : 0));
   return true;
 }
 
 bool posix_serial_port::ready_to_send() {
   if (fd_ < 0) return false;
+  struct pollfd p = {fd_, POLLOUT, 0};
+  if (poll(&p, 1, 0) != 1 || !(p.revents & POLLOUT)) return false;
   int queued = 0;
   if (ioctl(fd_, TIOCOUTQ, &queued) != 0) return true;
   return queued < 2;

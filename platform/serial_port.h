@@ -44,8 +44,8 @@ class receive_ring {
   using filter = std::function<std::optional<std::uint8_t>(std::uint8_t)>;
   void set_filter(filter f) { filter_ = std::move(f); }
   void set_speaker(speaker* s) { speaker_ = s; }
-  // How long the receive side waits for room before it drops a character:
-  // one character time at the line speed, as a UART would give.
+  // How long the receive side waits for room before it drops a character
+  // (0: not at all).
   void set_patience_us(int us) { patience_us_ = us; }
 
   // Receive side: one character from the line.

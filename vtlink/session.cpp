@@ -16,6 +16,7 @@ namespace keys = platform::keys;
 constexpr std::uint8_t xon = 0x11, xoff = 0x13;
 constexpr int beep_divisor = 0x0A66;
 constexpr int beep_ms = 120;
+constexpr int idle_wait_ms = 5;
 constexpr int sends_per_round = 64;
 constexpr int receives_per_round = 512;
 constexpr std::size_t max_answer = 127;
@@ -50,7 +51,7 @@ std::optional<std::uint8_t> session::on_line_char(std::uint8_t ch) {
 
 int session::run() {
   start();
-  while (step(10)) {
+  while (step(idle_wait_ms)) {
   }
   finish();
   return 0;
@@ -224,6 +225,7 @@ void session::end_transfer() {
   bool written = receiver_.close();
   receiving_flag_ = false;
   sender_.close();
+  pending_send_.reset();
   std::string held = announcement_.held();
   announcement_.clear();
   redraw_status();
@@ -237,24 +239,32 @@ void session::close_by_hand() { end_transfer(); }
 void session::pump_sender() {
   for (int i = 0; i < sends_per_round && sender_.is_open() && !xoff_ && !off_line_; ++i) {
     if (!port_.ready_to_send()) return;
-    std::uint8_t b;
-    switch (sender_.next(b)) {
-      case file_sender::step::byte:
-        if (!port_.send(b)) {
-          // The port would not take it after all: the byte is lost, say so.
+    if (!pending_send_) {
+      std::uint8_t b;
+      switch (sender_.next(b)) {
+        case file_sender::step::byte:
+          pending_send_ = b;
+          pending_since_ms_ = now_ms();
+          break;
+        case file_sender::step::done:
+          end_transfer();
+          return;
+        case file_sender::step::failed:
           end_transfer();
           show_message(msg::file_io_error);
           return;
-        }
-        break;
-      case file_sender::step::done:
-        end_transfer();
-        return;
-      case file_sender::step::failed:
+      }
+    }
+    if (!port_.send(*pending_send_)) {
+      // The port would not take it: try again next round, for a while.
+      if (now_ms() - pending_since_ms_ > 2000) {
+        pending_send_.reset();
         end_transfer();
         show_message(msg::file_io_error);
-        return;
+      }
+      return;
     }
+    pending_send_.reset();
   }
 }
 
@@ -277,9 +287,11 @@ void session::handle_key(pc_key key) {
   bool command = key.is_extended() && ((key.scan() >= keys::alt_fn(1).scan() && key.scan() <= keys::alt_fn(6).scan()) ||
                                        (key.scan() >= keys::shift_fn(1).scan() && key.scan() <= keys::shift_fn(5).scan()));
   if (transfer_open()) {
-    // Nothing typed may mix with the file on the line: only Del goes out.
+    // Nothing typed may mix with the file on the line: only Del goes out,
+    // and a typed XON ends the remote's pause.
     if (general && is_key(key, keys::shift_fn(3))) close_by_hand();
     else if (key == keys::del) send_key(key);
+    else if (key.ascii() == xon) xoff_ = false;
     return;
   }
   if (is_key(key, keys::alt_fn(2))) {

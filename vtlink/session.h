@@ -106,6 +106,8 @@ class session {
   file_sender sender_;
   file_receiver receiver_;
   std::string file_label_;
+  std::optional<std::uint8_t> pending_send_;
+  long pending_since_ms_ = 0;
   unsigned long dropped_at_start_ = 0;
   request_reader requests_;
   announcement_watch announcement_;
