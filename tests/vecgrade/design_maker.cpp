@@ -106,7 +106,15 @@ bool make_design(const passlib::device_description& dev, std::mt19937& rng, desi
         default: why = "enable form"; return false;
         }
         const passlib::storage& st = out.storage;
-        if (st.storage_kind == passlib::storage_kind::registered) {
+        bool registered = st.storage_kind == passlib::storage_kind::registered;
+        if (st.storage_kind == passlib::storage_kind::fuse_register) {
+            // The select fuse: sense R registers when it is intact, N when blown.
+            if (st.select_fuse < 0 || st.select_fuse >= dev.fuse_count) { why = "select fuse"; return false; }
+            bool intact = pick(rng, 2) == 0;
+            d.fuses[static_cast<std::size_t>(st.select_fuse)] = intact;
+            registered = intact == (st.select_sense == 0);
+        }
+        if (registered) {
             if (st.reg.type != passlib::register_type::d) { why = "register type"; return false; }
             if (st.reg.preload.kind != passlib::preload_kind::none) { why = "preload"; return false; }
             o.registered = true;
@@ -121,10 +129,19 @@ bool make_design(const passlib::device_description& dev, std::mt19937& rng, desi
                     int s = io_signal[static_cast<std::size_t>(fb - 1)];
                     if (s >= 0) d.signals[static_cast<std::size_t>(s)] = {-1, i, f.input_path.true_column, f.input_path.complement_column};
                 } else {
-                    d.signals.push_back({-1, i, f.input_path.true_column, f.input_path.complement_column});
+                    // A feedback node may share its columns with the pin:
+                    // the register then takes the pin's place in the array.
+                    bool shared = false;
+                    for (signal_source& s : d.signals)
+                        if (s.col_true == f.input_path.true_column) {
+                            s = {-1, i, f.input_path.true_column, f.input_path.complement_column};
+                            shared = true;
+                        }
+                    if (!shared) d.signals.push_back({-1, i, f.input_path.true_column, f.input_path.complement_column});
                 }
             }
-        } else if (st.storage_kind != passlib::storage_kind::none) {
+        } else if (st.storage_kind != passlib::storage_kind::none &&
+                   st.storage_kind != passlib::storage_kind::fuse_register) {
             why = "storage kind";
             return false;
         }
@@ -260,13 +277,15 @@ std::vector<uint8_t> reference::combinational(const std::vector<uint8_t>& levels
         }
         return true;
     };
-    for (const output_design& o : d_.outputs) {
-        if (!o.registered) continue;
-        if (enabled(o)) pins[static_cast<std::size_t>(o.pin)] = q_[static_cast<std::size_t>(o.pin)] ^ (o.inverted ? 1 : 0);
-    }
     for (int k : d_.order) {
         const output_design& o = d_.outputs[static_cast<std::size_t>(k)];
         if (enabled(o)) pins[static_cast<std::size_t>(o.pin)] = sum(o, levels, pins) ^ (o.inverted ? 1 : 0);
+    }
+    // Registered pins last: nothing reads them back but through their
+    // register, and their enables may read any pin.
+    for (const output_design& o : d_.outputs) {
+        if (!o.registered) continue;
+        if (enabled(o)) pins[static_cast<std::size_t>(o.pin)] = q_[static_cast<std::size_t>(o.pin)] ^ (o.inverted ? 1 : 0);
     }
     return pins;
 }
