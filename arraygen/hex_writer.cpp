@@ -48,7 +48,9 @@ std::string motorola(const std::vector<uint8_t>& bytes, int output_type) {
         }
         text += hex2(0xff - (sum & 0xff)) + "\r\n";
     }
-    text += "S900000000\r\n";
+    // The end record with start address 0. Its byte count (3) is what
+    // every S-record reader checks; a count of 0 would be refused.
+    text += "S9030000FC\r\n";
     return text;
 }
 
