@@ -15,15 +15,35 @@ bool is_multiplicative(const node* n) {
     return n && n->kind == kind_operator && class_of(static_cast<int>(n->value)) == op_class::multiplicative;
 }
 
+void append_hex(std::string& text, uint32_t value) {
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789abcdef"[value & 0xf];
+        value >>= 4;
+    } while (value);
+    while (n) text.push_back(digits[--n]);
+}
+
 // Iterative, because merged equations make OR chains as deep as the number
-// of equations merged.
-void write_to(const node_ref& root, const std::function<void(std::string_view)>& put) {
+// of equations merged. The text goes to `sink` in large pieces.
+void write_to(const node_ref& root, const std::function<void(std::string_view)>& sink) {
+    std::string buffer;
+    auto put = [&](std::string_view piece) {
+        buffer.append(piece);
+        if (buffer.size() >= 1 << 16) {
+            sink(buffer);
+            buffer.clear();
+        }
+    };
     struct task {
         const node* n;      // a node to write, or
         const char* text;   // a fixed text
         int op;             // or an operator mark (when n and text are null)
     };
-    std::vector<task> work{{root.get(), nullptr, 0}};
+    std::vector<task> work;
+    work.reserve(64);
+    work.push_back({root.get(), nullptr, 0});
     while (!work.empty()) {
         task t = work.back();
         work.pop_back();
@@ -32,13 +52,24 @@ void write_to(const node_ref& root, const std::function<void(std::string_view)>&
             continue;
         }
         if (!t.n) {
-            if (t.op) put(operator_text(t.op));
+            if (t.op) {
+                int mark = mark_of(t.op);
+                if (mark) {
+                    buffer.push_back(static_cast<char>(mark));
+                } else {
+                    buffer.push_back('Q');
+                    append_hex(buffer, static_cast<uint32_t>(t.op));
+                }
+            }
             continue;
         }
         const node& n = *t.n;
         switch (n.kind) {
         case kind_empty: break;
-        case kind_signal: put(reference_text(n.value)); break;
+        case kind_signal:
+            buffer.push_back('P');
+            append_hex(buffer, n.value);
+            break;
         case kind_constant: put(constant_text(n.value)); break;
         case kind_special: put(format_text("X%x", n.value)); break;
         case kind_set: {
@@ -76,10 +107,12 @@ void write_to(const node_ref& root, const std::function<void(std::string_view)>&
             break;
         }
         default:
+            sink(buffer);
             test_point(1, n.kind);
             th_error(245);
         }
     }
+    sink(buffer);
 }
 
 }  // namespace
