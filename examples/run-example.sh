@@ -4,7 +4,7 @@
 set -euo pipefail
 bin=${1:-build/bin}
 here=$(cd "$(dirname "$0")" && pwd)
-design=${2:-$here/decoder.vlm}
+design=${2:-$here/counter.vlm}
 out=$(mktemp -d)
 "$bin/volm" "$design" -o "$out"
 echo "output in $out:"
