@@ -1,0 +1,431 @@
+// The chain proof of every part: a design generated from the part's
+// description drives every output with distinct product terms over the
+// inputs and feedbacks (registers, enables and polarity as the part offers
+// them); PARSE, RECAST, REDUCE and ARRAYGEN take it to a JEDEC file, and the
+// equations jedutil reads from that file must equal the design's on every
+// input combination. PROMs: the hex file's memory image must equal the
+// design's truth table at every address.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <set>
+
+#include "device_test_support.h"
+#include "fuse_reader.h"
+
+using namespace passlib;
+
+namespace {
+
+struct lit {
+    int pin;
+    bool neg;
+};
+using term = std::vector<lit>;
+using sop = std::vector<term>;
+
+std::string sop_text(const sop& s) {
+    std::string out;
+    for (std::size_t t = 0; t < s.size(); ++t) {
+        if (t) out += " # ";
+        for (std::size_t l = 0; l < s[t].size(); ++l)
+            out += (l ? " & " : "") + std::string(s[t][l].neg ? "!" : "") + "S" + std::to_string(s[t][l].pin);
+    }
+    return out;
+}
+
+bool eval(const sop& s, const std::function<bool(int)>& value) {
+    for (const auto& t : s) {
+        bool all = true;
+        for (const auto& l : t) all = all && (value(l.pin) != l.neg);
+        if (all) return true;
+    }
+    return false;
+}
+
+// A jedutil right side in the fuse reader's normal form, back into terms:
+// literal "rf<n>" is the /Q line of pin n's register.
+struct jed_literal {
+    int pin;
+    bool neg, rf;
+};
+std::vector<std::vector<std::vector<jed_literal>>> parse_rhs(const std::string& rhs) {
+    std::vector<std::vector<std::vector<jed_literal>>> groups;
+    std::size_t start = 0;
+    std::vector<std::string> group_texts;
+    for (;;) {
+        auto at = rhs.find(" :+: ", start);
+        group_texts.push_back(rhs.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 5;
+    }
+    for (const auto& g : group_texts) {
+        std::vector<std::vector<jed_literal>> terms;
+        std::istringstream in(g);
+        std::string t;
+        while (in >> t) {
+            if (t == "+") continue;
+            std::vector<jed_literal> lits;
+            std::istringstream tl(t);
+            std::string l;
+            while (std::getline(tl, l, '&')) {
+                jed_literal j{0, false, false};
+                std::size_t k = 0;
+                if (l[k] == '/') j.neg = true, ++k;
+                if (l.compare(k, 2, "rf") == 0) j.rf = true, k += 2;
+                else ++k;  // "p"
+                j.pin = std::atoi(l.c_str() + k);
+                lits.push_back(j);
+            }
+            terms.push_back(lits);
+        }
+        groups.push_back(terms);
+    }
+    return groups;
+}
+
+class ChainProof : public devtest::scratch_test {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("PATH");
+        saved_path_ = path ? path : "/usr/bin:/bin";
+        devtest::scratch_test::SetUp();
+        setenv("PATH", (std::string(VOLM_BIN_DIR) + ":" + saved_path_).c_str(), 1);
+    }
+    // Runs the chain on `source` in a folder of its own; the log on failure.
+    bool run_chain(const std::string& name, const std::string& source, const std::string& arraygen_options,
+                   std::string& folder, std::string& log) {
+        folder = dir(name);
+        devtest::write_text(folder + "/d.vlm", source);
+        const std::string bin = VOLM_BIN_DIR;
+        const std::string command = "(cd '" + folder + "' && " + bin + "/parse -Id.vlm -Od.tm1 && " + bin +
+                                    "/recast -Id.tm1 -Od.tm2 && " + bin + "/reduce -Id.tm2 -Od.tm3 && " + bin +
+                                    "/arraygen -Id.tm3 -Od.out " + arraygen_options;
+        FILE* pipe = popen((command + ") 2>&1").c_str(), "r");
+        if (!pipe) return false;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) log += buffer;
+        return pclose(pipe) == 0;
+    }
+    std::string saved_path_;
+};
+
+// Design of one PAL or FPLA part.
+struct design {
+    std::map<int, sop> outputs;   // pin -> sum written for the pin (or for its complement)
+    std::map<int, bool> written_inverted, registered;
+    std::map<int, sop> enables;
+    std::map<int, int> twins;  // pin -> the pin whose product lines it shares
+    std::string source;
+};
+
+design make_design(const device_description& d, std::mt19937& random) {
+    design g;
+    std::vector<int> inputs;   // dedicated inputs
+    std::vector<int> feedback; // outputs that can be read back
+    for (int n = 1; n <= d.pin_count; ++n) {
+        const pin_description& p = d.pin(n);
+        if (p.has_input && !p.has_output) inputs.push_back(n);
+    }
+    std::vector<int> outs;
+    for (int n = 1; n <= d.pin_count; ++n)
+        if (d.pin(n).has_output) outs.push_back(n);
+    // Registers: always for Y, every second for a fuse-selected register.
+    for (std::size_t i = 0; i < outs.size(); ++i) {
+        const pin_description& p = d.pin(outs[i]);
+        const storage_kind k = p.output_path.storage.storage_kind;
+        g.registered[outs[i]] = k == storage_kind::registered || (k == storage_kind::fuse_register && i % 2 == 0);
+        // ARRAYGEN reads a registered pin of kind O back only when its
+        // polarity is fixed (docs/devices.md).
+        const inversion_kind inv = p.output_path.inversion.kind;
+        if (p.has_input || (g.registered[outs[i]] && (inv == inversion_kind::none || inv == inversion_kind::inverted)))
+            feedback.push_back(outs[i]);
+    }
+    // Outputs that share the product lines of an earlier one (the C1
+    // parts' complementary pair) get no equation of their own.
+    std::set<int> rows_taken;
+    std::vector<int> own;
+    for (int n : outs) {
+        const pin_description& p = d.pin(n);
+        const int key = d.kind == 'F' ? -1 - static_cast<int>(own.size()) : p.output_path.terms.fuse;
+        if (rows_taken.insert(key).second) own.push_back(n);
+        else g.twins[n] = own.back();
+    }
+    outs = own;
+    std::size_t next_input = 0;
+    for (std::size_t i = 0; i < outs.size(); ++i) {
+        const int n = outs[i];
+        const output_path& o = d.pin(n).output_path;
+        const int terms = std::min<int>(3, o.term_group.term_count);
+        sop s;
+        for (int t = 0; t < terms; ++t) {
+            term tm;
+            const int a = inputs[next_input++ % inputs.size()];
+            tm.push_back({a, random() % 2 == 0});
+            // The second literal: another input, or a feedback (not the
+            // pin's own unless it is registered).
+            int b = inputs[next_input++ % inputs.size()];
+            if (!feedback.empty() && t == 1) {
+                const int f = feedback[random() % feedback.size()];
+                if (f != n || g.registered[n]) b = f;
+            }
+            if (b != a) tm.push_back({b, random() % 2 == 0});
+            s.push_back(tm);
+        }
+        g.outputs[n] = s;
+        g.written_inverted[n] = o.inversion.kind == inversion_kind::inverted ||
+                                (o.inversion.kind == inversion_kind::fuse && i % 3 == 1);
+        if (o.enable.kind == enable_kind::term && o.enable.letter == 'Y' && i % 2 == 1)
+            g.enables[n] = sop{term{{inputs[(i + 1) % inputs.size()], false}, {inputs[(i + 3) % inputs.size()], true}}};
+    }
+    std::string src = "module proof;\ntitle 'generated proof design for " + d.part_name + "';\n\nU1 device '" +
+                      d.part_name + "';\n\n";
+    for (int n = 1; n <= d.pin_count; ++n)
+        if (d.pin(n).has_input || d.pin(n).has_output) src += "S" + std::to_string(n) + " pin " + std::to_string(n) + ";\n";
+    src += "\nequations\n";
+    for (const auto& [n, s] : g.outputs) {
+        src += std::string("    ") + (g.written_inverted[n] ? "!" : "") + "S" + std::to_string(n) +
+               (g.registered[n] ? " := " : " = ") + sop_text(s) + ";\n";
+        if (g.enables.count(n)) src += "    enable S" + std::to_string(n) + " = " + sop_text(g.enables[n]) + ";\n";
+    }
+    src += "end proof;\n";
+    g.source = src;
+    return g;
+}
+
+// Compares the design with jedutil's reading of the JEDEC file; returns the
+// differences.
+std::string compare(const design& g, const devtest::equations& jed) {
+    std::string diff;
+    for (const auto& [n, first] : g.twins) {
+        auto a = jed.find(std::to_string(n)), b = jed.find(std::to_string(first));
+        if (a == jed.end() || b == jed.end() || a->second.substr(a->second.find('=')) != b->second.substr(b->second.find('=')))
+            diff += "  output " + std::to_string(n) + " does not show the sum of output " + std::to_string(first) + "\n";
+    }
+    std::map<int, bool> jed_inverted;
+    for (const auto& [key, value] : jed)
+        if (key.find('.') == std::string::npos && !key.empty() && std::isdigit(static_cast<unsigned char>(key[0])))
+            jed_inverted[std::atoi(key.c_str())] = value[0] == '/';
+    for (const auto& [n, s] : g.outputs) {
+        const std::string key = std::to_string(n);
+        auto it = jed.find(key);
+        if (it == jed.end()) {
+            diff += "  output " + key + " missing\n";
+            continue;
+        }
+        const std::string& value = it->second;
+        const bool neg = value[0] == '/';
+        const bool reg = value.find(":=") != std::string::npos;
+        if (reg != g.registered.at(n)) diff += "  output " + key + ": registered differs\n";
+        const auto groups = parse_rhs(value.substr(value.find('=') + 1));
+        // Variables: every pin in either side.
+        std::set<int> vars;
+        for (const auto& t : s)
+            for (const auto& l : t) vars.insert(l.pin);
+        for (const auto& gr : groups)
+            for (const auto& t : gr)
+                for (const auto& l : t) vars.insert(l.pin);
+        const std::vector<int> v(vars.begin(), vars.end());
+        for (unsigned x = 0; x < (1u << v.size()); ++x) {
+            auto value_of = [&](int pin) {
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    if (v[i] == pin) return ((x >> i) & 1u) != 0;
+                return false;
+            };
+            const bool ours = eval(s, value_of) != g.written_inverted.at(n);
+            bool sum = false;
+            for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+                bool any = false;
+                for (const auto& t : groups[gi]) {
+                    bool all = true;
+                    for (const auto& l : t) {
+                        bool level = value_of(l.pin);
+                        // The /Q line equals the pin where the output inverts.
+                        if (l.rf && !jed_inverted[l.pin]) level = !level;
+                        all = all && (level != l.neg);
+                    }
+                    any = any || all;
+                }
+                sum = gi == 0 ? any : (sum != any);
+            }
+            const bool theirs = sum != neg;
+            if (ours != theirs) {
+                diff += "  output " + key + " differs at input " + std::to_string(x) + " (jedutil " + value + ")\n";
+                break;
+            }
+        }
+        if (g.enables.count(n)) {
+            auto e = jed.find(key + ".oe");
+            const std::string want = "=";
+            if (e == jed.end()) {
+                diff += "  enable of " + key + " missing\n";
+                continue;
+            }
+            const auto eg = parse_rhs(e->second);
+            const sop& es = g.enables.at(n);
+            std::set<int> ev;
+            for (const auto& t : es)
+                for (const auto& l : t) ev.insert(l.pin);
+            for (const auto& t : eg[0])
+                for (const auto& l : t) ev.insert(l.pin);
+            const std::vector<int> w(ev.begin(), ev.end());
+            for (unsigned x = 0; x < (1u << w.size()); ++x) {
+                auto value_of = [&](int pin) {
+                    for (std::size_t i = 0; i < w.size(); ++i)
+                        if (w[i] == pin) return ((x >> i) & 1u) != 0;
+                    return false;
+                };
+                bool theirs = false;
+                for (const auto& t : eg[0]) {
+                    bool all = true;
+                    for (const auto& l : t) all = all && (value_of(l.pin) != l.neg);
+                    theirs = theirs || all;
+                }
+                if (theirs != eval(es, value_of)) {
+                    diff += "  enable of " + key + " differs (jedutil " + e->second + ")\n";
+                    break;
+                }
+            }
+        } else {
+            auto e = jed.find(key + ".oe");
+            if (e != jed.end() && e->second != "vcc" && e->second != "OE")
+                diff += "  output " + key + " enabled by " + e->second + " without an enable equation\n";
+        }
+    }
+    return diff;
+}
+
+std::string jedutil_name(const std::string& part) {
+    if (part == "P20C1") return "";  // jedutil reads it as two sums
+    if (part[0] == 'P' && std::isdigit(static_cast<unsigned char>(part[1]))) return "PAL" + part.substr(1);
+    if (part[0] == 'F') return part.substr(1);
+    return part;
+}
+
+TEST_F(ChainProof, EveryPartThatJedutilKnowsGoesThroughTheChain) {
+    if (!devtest::have_jedutil()) GTEST_SKIP() << "jedutil (Debian mame-tools) is not installed";
+    std::set<std::string> known;
+    {
+        FILE* pipe = popen("jedutil -viewlist", "r");
+        char b[128];
+        while (pipe && std::fgets(b, sizeof b, pipe)) {
+            std::string s(b);
+            s.erase(s.find_last_not_of(" \r\n") + 1);
+            known.insert(s);
+        }
+        if (pipe) pclose(pipe);
+    }
+    std::mt19937 random(99);
+    int proven = 0;
+    for (const auto& file : devtest::dev_files(VOLM_PARTS_DIR)) {
+        auto d = devtest::load_text(devtest::read_text(file));
+        const std::string device = jedutil_name(d->part_name);
+        if (d->kind == 'R' || !known.count(device)) continue;
+        const design g = make_design(*d, random);
+        std::string folder, log;
+        if (!run_chain(d->part_name, g.source, "", folder, log)) {
+            ADD_FAILURE() << d->part_name << ": the chain failed\n" << log << "\n" << g.source;
+            continue;
+        }
+        bool ok = false;
+        auto jed = devtest::jedutil_equations(folder + "/u1.jed", device, ok);
+        if (!ok) {
+            ADD_FAILURE() << d->part_name << ": jedutil refused u1.jed\n" << log;
+            continue;
+        }
+        const std::string diff = compare(g, jed);
+        EXPECT_EQ(diff, "") << d->part_name << "\n" << g.source;
+        proven += diff.empty();
+    }
+    EXPECT_GE(proven, 30);
+}
+
+// Intel hex (83, and 88 for words wider than 8 bits) into a byte image.
+std::vector<int> hex_image(const std::string& text) {
+    std::vector<int> bytes;
+    long segment = 0;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 11 || line[0] != ':') continue;
+        auto byte = [&](std::size_t i) { return std::stoi(line.substr(1 + 2 * i, 2), nullptr, 16); };
+        const int count = byte(0), type = byte(3);
+        const long offset = byte(1) * 256 + byte(2);
+        if (type == 2) segment = (byte(4) * 256 + byte(5)) * 16L;
+        if (type != 0) continue;
+        for (int i = 0; i < count; ++i) {
+            const long at = segment + offset + i;
+            if (static_cast<long>(bytes.size()) <= at) bytes.resize(static_cast<std::size_t>(at) + 1, -1);
+            bytes[static_cast<std::size_t>(at)] = byte(4 + static_cast<std::size_t>(i));
+        }
+    }
+    return bytes;
+}
+
+TEST_F(ChainProof, EveryPromImageIsTheDesignsTruthTable) {
+    std::mt19937 random(5);
+    int proven = 0;
+    for (const auto& file : devtest::dev_files(VOLM_PARTS_DIR)) {
+        auto d = devtest::load_text(devtest::read_text(file));
+        if (d->kind != 'R') continue;
+        std::vector<std::pair<int, int>> address;  // pin, weight
+        std::map<int, int> bit_of;                 // data pin -> bit
+        for (int n = 1; n <= d->pin_count; ++n) {
+            const pin_description& p = d->pin(n);
+            if (p.has_input) address.emplace_back(n, p.input_path.true_column);
+            if (p.has_output) bit_of[n] = p.output_path.terms.fuse;
+        }
+        // Each data bit: a sum of two terms over the address pins.
+        std::map<int, sop> eq;
+        std::string src = "module proof;\ntitle 'prom proof';\n\nU1 device '" + d->part_name + "';\n\n";
+        for (const auto& [n, w] : address) src += "S" + std::to_string(n) + " pin " + std::to_string(n) + ";\n";
+        for (const auto& [n, b] : bit_of) src += "S" + std::to_string(n) + " pin " + std::to_string(n) + ";\n";
+        src += "\nequations\n";
+        for (const auto& [n, b] : bit_of) {
+            sop s;
+            for (int t = 0; t < 2; ++t) {
+                term tm;
+                for (int l = 0; l < 2; ++l) tm.push_back({address[random() % address.size()].first, random() % 2 == 0});
+                s.push_back(tm);
+            }
+            eq[n] = s;
+            src += "    S" + std::to_string(n) + " = " + sop_text(s) + ";\n";
+        }
+        src += "end proof;\n";
+        const int width = d->arrays[0].row_length, words = d->arrays[0].rows;
+        std::string folder, log;
+        if (!run_chain(d->part_name, src, width > 8 ? "-D88" : "-D83", folder, log)) {
+            ADD_FAILURE() << d->part_name << ": the chain failed\n" << log << "\n" << src;
+            continue;
+        }
+        const std::string hex = devtest::read_text(folder + (width > 8 ? "/u1.p88" : "/u1.p83"));
+        const std::vector<int> image = hex_image(hex);
+        const int step = width > 8 ? 2 : 1;
+        ASSERT_GE(image.size(), static_cast<std::size_t>(words * step)) << d->part_name << "\n" << log;
+        int wrong = 0;
+        for (int a = 0; a < words && wrong < 3; ++a) {
+            const int word = width > 8 ? image[static_cast<std::size_t>(2 * a)] | image[static_cast<std::size_t>(2 * a + 1)] << 8
+                                       : image[static_cast<std::size_t>(a)];
+            int expected = 0;
+            for (const auto& [n, b] : bit_of) {
+                auto value_of = [&](int pin) {
+                    for (const auto& [p, w] : address)
+                        if (p == pin) return (a & w) != 0;
+                    return false;
+                };
+                if (eval(eq[n], value_of)) expected |= 1 << b;
+            }
+            if (word != expected) {
+                ++wrong;
+                ADD_FAILURE() << d->part_name << " address " << a << ": hex " << word << ", design " << expected;
+            }
+        }
+        proven += wrong == 0;
+    }
+    EXPECT_GE(proven, 10);
+}
+
+}  // namespace
