@@ -177,6 +177,7 @@ TEST(Reader, EveryIntermediateFileError) {
         {236, s + "AP1 [P1,P2]=[P1,P2] Q5a N1;$$"},
         {237, s + "AP1 P1=N;$$"},
         {238, s + "AP1 P1=N123456789;$$"},
+        {239, s + "TP1 " + std::string(177, 't') + ";$$"},
         {242, s + "AP1 P1=[" + [] {
              std::string e = "P1";
              for (int i = 0; i < 32; ++i) e += ",P1";
