@@ -42,12 +42,20 @@ void terminal_renderer::present(const pc_screen& screen) {
   int current_attr = -1;
   int at_row = -1, at_col = -1;
   if (!last_) s += "\033[0m\033[H\033[2J";
+  auto changed = [&](int r, int c) {
+    const cell& now = shown[r * screen_cols + c];
+    return last_ ? !((*last_)[r * screen_cols + c] == now) : !(now == cell{' ', attr::normal});
+  };
   for (int r = 0; r < screen_rows; ++r) {
     for (int c = 0; c < screen_cols; ++c) {
+      if (!changed(r, c)) continue;
+      if (at_row == r && at_col < c && c - at_col <= 6) {
+        // A short run of unchanged cells costs less than moving the cursor.
+        c = at_col;
+      } else if (at_row != r || at_col != c) {
+        s += position(r, c);
+      }
       const cell& now = shown[r * screen_cols + c];
-      if (last_ && (*last_)[r * screen_cols + c] == now) continue;
-      if (!last_ && now == cell{' ', attr::normal}) continue;
-      if (at_row != r || at_col != c) s += position(r, c);
       if (now.attr != current_attr) {
         s += sgr(now.attr);
         current_attr = now.attr;
