@@ -151,3 +151,43 @@ TEST(PalMap, OperandOfAnotherDevice) {
 
 }  // namespace
 }  // namespace agtest
+
+namespace agtest {
+namespace {
+
+TEST(PalMap, TermClockedRegisterWarnings) {
+    // AGSREG: pin 2 registered by product terms, reset row 2 (pin 3),
+    // preset row 3 (pin 4), clock row 4 (pin 5). Symbols: P2 input, P3 Q,
+    // P4 RST, P5 CLKT.
+    auto t = [](const std::string& sec1, const std::string& sec2) {
+        return tm3_header() + tm3_module("", {"5m", "3AGSREG U1", "11 P1 0 I", "12 P1 0 Q", "13 P1 0 RST", "15 P1 0 CLKT"},
+                                         "BP1\n$\nCP1\n" + sec1 + "#\n" + sec2 + "$\n");
+    };
+    const std::string w401 = "Warning: no reset/preset equation for output pin\n";
+    const std::string w402 = "Warning: clk equ for comb output isn't necessary\n";
+    {
+        scratch s;
+        result r = s.run(t("P3:(P3);\n", "P3:(P2);\n"));
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.err.find(w401), std::string::npos) << r.err;
+    }
+    {
+        scratch s;
+        result r = s.run(t("P3:(P3);\nP4=(P4);\n", "P3:(P2);\nP4=(P2);\n"));
+        EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+    }
+    {
+        scratch s;
+        result r = s.run(t("P3=(P3);\nP5=(P5);\n", "P3=(P2);\nP5=(P2);\n"));
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.err.find(w402), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(w401), std::string::npos);
+        // Reset and preset lines are made always true.
+        std::string map = intact_map(r.out, 32);
+        EXPECT_EQ(map.substr(8, 8), "00000000");
+        EXPECT_EQ(map.substr(16, 4), "1000");
+    }
+}
+
+}  // namespace
+}  // namespace agtest
