@@ -45,7 +45,8 @@ class pal:
     """
 
     def __init__(self, name, title, pins, row_length, rows, columns, outputs,
-                 polarity, clock=None, oe=None):
+                 polarity, clock=None, oe=None, extra=(), fuse_count=None):
+        self.extra, self.fuse_count = extra, fuse_count
         self.name, self.title = name, title
         self.npins, self.rl, self.rows = pins, row_length, rows
         self.columns, self.outputs = columns, outputs
@@ -59,7 +60,7 @@ class pal:
         if self.polarity == 'P':
             for k, (pin, *_rest) in enumerate(sorted(self.outputs, key=lambda o: o[1])):
                 polarity_fuses[pin] = array + k
-        fuses = array + len(polarity_fuses)
+        fuses = self.fuse_count or array + len(polarity_fuses)
         col = {}
         for k, pin in enumerate(self.columns):
             col[pin] = 2 * k
@@ -67,7 +68,13 @@ class pal:
         node_of = {pin: self.npins + 1 + i for i, pin in enumerate(registered)}
         lines = ["'%s' PAL  \"%s" % (self.name, self.title),
                  '%d  "fuses' % fuses]
-        if polarity_fuses:
+        if self.extra:
+            lines += ['%d  "arrays: AND array, output polarity fuses, then the fixed architecture fuses' % (2 + len(self.extra)),
+                      ' 0 %d %d %d P' % (array - 1, self.rows, self.rl),
+                      ' %d %d 0 1 S' % (array, array + len(polarity_fuses) - 1)]
+            for first, last, kind, what in self.extra:
+                lines.append((' %d %d 0 1 %s' % (first, last, kind)).ljust(24) + ' "' + what)
+        elif polarity_fuses:
             lines += ['2  "arrays: AND array, output polarity fuses',
                       ' 0 %d %d %d P' % (array - 1, self.rows, self.rl),
                       ' %d %d 0 1 S' % (array, fuses - 1)]
@@ -364,6 +371,62 @@ fpla_82s100('F82S100', '28-pin FPLA: 16 inputs, 48 shared terms of 32 AND and 8 
 fpla_82s100('F82S101', '28-pin FPLA: as the 82S100 with open-collector outputs')
 fpla_82s153()
 proms()
+
+
+def gals():
+    """GAL16V8 and GAL20V8, one part per operating mode. The mode fuses are
+    fixed by single-fuse arrays (S: intact, JEDEC 0; A: blown, JEDEC 1):
+    XOR polarity (8, by the outputs), signature (64, intact), AC1 (8, per
+    output: 0 registered or output, 1 combinatorial with enable term),
+    product-term disable (64, blown: every term in use), SYN, AC0."""
+    for pins, array, rows_of, cols_r, cols_c, cols_s, clock, oe, no_fb_c, no_fb_s in (
+            (20, 2048, lambda p: 19 - p, [2, 19, 3, 18, 4, 17, 5, 16, 6, 15, 7, 14, 8, 13, 9, 12],
+             [2, 1, 3, 18, 4, 17, 5, 16, 6, 15, 7, 14, 8, 13, 9, 11],
+             [2, 1, 3, 19, 4, 18, 5, 17, 6, 14, 7, 13, 8, 12, 9, 11], 1, 11, (12, 19), (15, 16)),
+            (24, 2560, lambda p: 22 - p, [2, 23, 3, 22, 4, 21, 5, 20, 6, 19, 7, 18, 8, 17, 9, 16, 10, 15, 11, 14],
+             [2, 1, 3, 23, 4, 21, 5, 20, 6, 19, 7, 18, 8, 17, 9, 16, 10, 14, 11, 13],
+             [2, 1, 3, 23, 4, 22, 5, 21, 6, 20, 7, 17, 8, 16, 9, 15, 10, 14, 11, 13], 1, 13, (15, 22), (18, 19))):
+        base = 'GAL16V8' if pins == 20 else 'GAL20V8'
+        outs = list(range(19, 11, -1)) if pins == 20 else list(range(22, 14, -1))
+        sig, ac1, ptd = array + 8, array + 72, array + 80
+        syn, ac0 = array + 144, array + 145
+        total = array + 146
+
+        def fixed(ac1_blown, syn_v, ac0_v):
+            ex = [(sig, sig + 63, 'S', 'signature, intact')]
+            # AC1 fuses by output (first fuse: the first output's)
+            k = 0
+            while k < 8:
+                j = k
+                while j + 1 < 8 and ac1_blown[j + 1] == ac1_blown[k]:
+                    j += 1
+                ex.append((ac1 + k, ac1 + j, 'A' if ac1_blown[k] else 'S', 'AC1 of pins %s' % ', '.join(str(outs[i]) for i in range(k, j + 1))))
+                k = j + 1
+            ex.append((ptd, ptd + 63, 'A', 'product-term disable: every term in use'))
+            ex.append((syn, syn, 'A' if syn_v else 'S', 'SYN'))
+            ex.append((ac0, ac0, 'A' if ac0_v else 'S', 'AC0'))
+            return ex
+
+        for nreg, tag in ((8, 'R'), (6, 'R6'), (4, 'R4')):
+            regs = outs[(8 - nreg) // 2: 8 - (8 - nreg) // 2]
+            o = []
+            for p in outs:
+                g = rows_of(p)
+                o.append((p, 8 * g, 8, None, 'r') if p in regs else (p, 8 * g + 1, 7, 8 * g, 'c'))
+            yield pal('%s_%s' % (base, tag), '%d-pin %s, registered mode: %d D registers (8 terms, /OE pin %d)%s; polarity fuses' % (
+                pins, base, nreg, oe, ', %d i/o with enable terms' % (8 - nreg) if nreg < 8 else ''),
+                pins, 2 * len(cols_r), 64, cols_r, o, 'P', clock=clock, oe=oe,
+                extra=fixed([p not in regs for p in outs], 0, 1), fuse_count=total)
+        o = [(p, 8 * rows_of(p) + 1, 7, 8 * rows_of(p), 'c') for p in outs]
+        yield pal('%s_C' % base, '%d-pin %s, complex mode: 8 outputs with enable terms, 7 terms each; polarity fuses' % (pins, base),
+                  pins, 2 * len(cols_c), 64, [c for c in cols_c], o, 'P', extra=fixed([True] * 8, 1, 1), fuse_count=total)
+        o = [(p, 8 * rows_of(p), 8, None, 'c') for p in outs]
+        yield pal('%s_S' % base, '%d-pin %s, simple mode: 8 outputs always enabled, 8 terms each; polarity fuses' % (pins, base),
+                  pins, 2 * len(cols_s), 64, cols_s, o, 'P', extra=fixed([False] * 8, 1, 0), fuse_count=total)
+
+
+for part in gals():
+    write(part.name, part.text())
 
 if __name__ == '__main__':
     print('wrote', len(written), 'descriptions:', ' '.join(written))

@@ -301,7 +301,7 @@ std::string jedutil_name(const std::string& part) {
     if (part == "P20C1") return "";  // jedutil reads it as two sums
     if (part[0] == 'P' && std::isdigit(static_cast<unsigned char>(part[1]))) return "PAL" + part.substr(1);
     if (part[0] == 'F') return part.substr(1);
-    return part;
+    return part.substr(0, part.find('_'));  // GAL16V8_R -> GAL16V8
 }
 
 TEST_F(ChainProof, EveryPartThatJedutilKnowsGoesThroughTheChain) {
@@ -319,6 +319,7 @@ TEST_F(ChainProof, EveryPartThatJedutilKnowsGoesThroughTheChain) {
     }
     std::mt19937 random(99);
     int proven = 0;
+    std::set<std::string> names;
     for (const auto& file : devtest::dev_files(VOLM_PARTS_DIR)) {
         auto d = devtest::load_text(devtest::read_text(file));
         const std::string device = jedutil_name(d->part_name);
@@ -338,8 +339,12 @@ TEST_F(ChainProof, EveryPartThatJedutilKnowsGoesThroughTheChain) {
         const std::string diff = compare(g, jed);
         EXPECT_EQ(diff, "") << d->part_name << "\n" << g.source;
         proven += diff.empty();
+        if (diff.empty()) names.insert(d->part_name);
     }
-    EXPECT_GE(proven, 30);
+    EXPECT_GE(proven, 49);  // every part jedutil knows, as of this library
+    for (const char* must : {"P16L8", "P16R4", "P16RP8", "P20X10", "P22V10", "GAL22V10", "F82S100", "F82S153",
+                             "GAL16V8_R4", "GAL16V8_C", "GAL16V8_S", "GAL20V8_R6", "GAL20V8_S"})
+        EXPECT_TRUE(names.count(must)) << must << " was not proven";
 }
 
 // Intel hex (83, and 88 for words wider than 8 bits) into a byte image.

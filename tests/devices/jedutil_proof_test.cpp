@@ -48,9 +48,42 @@ devtest::jedutil_style style_of(const std::string& device) {
     return devtest::jedutil_style::omit_never_enabled;
 }
 
+// Fuses the description lets the design choose: polarity, register and
+// enable selections. Every other single fuse keeps the value its array
+// fixes (S intact, A blown), so that the part stays in the mode described.
+std::set<long> chosen_fuses(const device_description& d) {
+    std::set<long> out;
+    for (const auto& p : d.pins) {
+        for (const storage* s : {&p.input_path.storage, &p.output_path.storage})
+            if (s->storage_kind != storage_kind::none && s->storage_kind != storage_kind::registered) out.insert(s->select_fuse);
+        if (!p.has_output) continue;
+        const output_path& o = p.output_path;
+        if (o.inversion.kind != inversion_kind::none && o.inversion.kind != inversion_kind::inverted) out.insert(o.inversion.fuse);
+        if (o.enable.letter == 'F' || o.enable.letter == 'P' || o.enable.letter == 'A') out.insert(o.enable.fuse);
+        if (o.term_group.kind == term_group_kind::fuse_xor) out.insert(o.term_group.selector_fuse);
+    }
+    return out;
+}
+
+void fix_mode_fuses(const device_description& d, devtest::fuse_list& f) {
+    const std::set<long> chosen = chosen_fuses(d);
+    for (const auto& a : d.arrays) {
+        if (a.rows > 0) continue;
+        for (long i = a.first_fuse; i <= a.last_fuse && i < static_cast<long>(f.size()); ++i)
+            if (!chosen.count(i)) f[static_cast<std::size_t>(i)] = a.array_kind == 'A' ? 1 : 0;
+    }
+}
+
+devtest::fuse_list uniform_map(const device_description& d, char value) {
+    devtest::fuse_list f(static_cast<std::size_t>(d.fuse_count), value);
+    fix_mode_fuses(d, f);
+    return f;
+}
+
 devtest::fuse_list random_map(const device_description& d, std::mt19937& random) {
     devtest::fuse_list f(static_cast<std::size_t>(d.fuse_count), 1);
     for (auto& v : f) v = static_cast<char>(random() % 2);
+    fix_mode_fuses(d, f);
     for (const auto& a : d.arrays) {
         if (a.rows <= 0 || a.row_length <= 1) continue;
         for (int r = 0; r < a.rows; ++r) {
@@ -95,16 +128,20 @@ protected:
 TEST_F(JedutilProof, EveryKnownPartReadsLikeJedutil) {
     std::mt19937 random(2024);
     int proven = 0;
+    std::set<std::string> names;
     for (const auto& file : devtest::dev_files(VOLM_PARTS_DIR)) {
         auto d = devtest::load_text(devtest::read_text(file));
         const std::string device = jedutil_name(d->part_name);
         if (device.empty() || d->kind == 'R') continue;
-        bool good = agree(*d, device, devtest::fuse_list(static_cast<std::size_t>(d->fuse_count), 0), "all intact") &&
-                    agree(*d, device, devtest::fuse_list(static_cast<std::size_t>(d->fuse_count), 1), "all blown");
+        bool good = agree(*d, device, uniform_map(*d, 0), "all intact") && agree(*d, device, uniform_map(*d, 1), "all blown");
         for (int i = 0; good && i < 12; ++i) good = agree(*d, device, random_map(*d, random), "random map " + std::to_string(i));
         proven += good;
+        if (good) names.insert(d->part_name);
     }
-    EXPECT_GE(proven, 30);
+    EXPECT_GE(proven, 49);  // every part jedutil knows, as of this library
+    for (const char* must : {"P16L8", "P16RP8", "P20X10", "P22V10", "GAL22V10", "F82S100", "F82S153", "GAL16V8_R4",
+                             "GAL16V8_C", "GAL16V8_S", "GAL20V8_R", "GAL20V8_C", "GAL20V8_S"})
+        EXPECT_TRUE(names.count(must)) << must << " was not proven";
 }
 
 // Real fuse files from other tools and programmers.
