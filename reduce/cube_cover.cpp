@@ -85,6 +85,14 @@ bool cube_cover::all_inputs_free(const uint64_t* row) const {
 
 namespace {
 
+// Bit counts without relying on a population-count instruction.
+inline int bit_count(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
 // Low bit of every position holding the literal '0' (01) or '1' (10).
 inline uint64_t zero_literals(uint64_t w) { return w & ~(w >> 1) & low_bits; }
 inline uint64_t one_literals(uint64_t w) { return (w >> 1) & ~w & low_bits; }
@@ -99,11 +107,80 @@ constexpr uint64_t variable_pattern[6] = {
 
 }  // namespace
 
+namespace {
+
+// The minterms of a row as a truth table: the mask of one word over input
+// columns 0-5, and which words it spans (index bits of columns 6 and up,
+// `high_fixed` the columns the row fixes, `high_value` their values).
+struct row_span {
+    uint64_t low_mask;
+    uint32_t high_fixed, high_value;
+};
+
+row_span span_of(const uint64_t* row, int inputs) {
+    row_span span{~0ull, 0, 0};
+    for (int i = 0; i < inputs; ++i) {
+        unsigned pair = static_cast<unsigned>(row[i / 32] >> (2 * (i % 32))) & 3u;
+        if (pair == 3) continue;
+        bool one = pair == 2;
+        if (i < 6) {
+            span.low_mask &= one ? variable_pattern[i] : ~variable_pattern[i];
+        } else {
+            span.high_fixed |= 1u << (i - 6);
+            if (one) span.high_value |= 1u << (i - 6);
+        }
+    }
+    if (inputs < 6) span.low_mask &= (1ull << (1u << inputs)) - 1;
+    return span;
+}
+
+}  // namespace
+
+void containment_test::begin_run(const cube_cover& reference) {
+    have_tables_ = reference.inputs() <= table_input_limit;
+    if (!have_tables_) return;
+    int high = std::max(0, reference.inputs() - 6);
+    table_words_ = std::size_t{1} << high;
+    tables_.assign(table_words_ * static_cast<std::size_t>(reference.outputs()), 0);
+    uint32_t all_high = static_cast<uint32_t>(table_words_ - 1);
+    for (int r = 0; r < reference.size(); ++r) {
+        const uint64_t* row = reference.row(r);
+        row_span span = span_of(row, reference.inputs());
+        uint32_t free_high = all_high & ~span.high_fixed;
+        for (int j = 0; j < reference.outputs(); ++j) {
+            if (!reference.output(row, j)) continue;
+            uint64_t* table = &tables_[table_words_ * static_cast<std::size_t>(j)];
+            // Every subset of the free high columns, added to the fixed ones.
+            for (uint32_t sub = free_high;; sub = (sub - 1) & free_high) {
+                table[span.high_value | sub] |= span.low_mask;
+                if (sub == 0) break;
+            }
+        }
+    }
+}
+
+bool containment_test::covered_by_reference(const uint64_t* row, const cube_cover& reference) {
+    if (!have_tables_) return covered(row, reference);
+    progress_tick();
+    row_span span = span_of(row, reference.inputs());
+    uint32_t free_high = static_cast<uint32_t>(table_words_ - 1) & ~span.high_fixed;
+    for (int j = 0; j < reference.outputs(); ++j) {
+        if (!reference.output(row, j)) continue;
+        const uint64_t* table = &tables_[table_words_ * static_cast<std::size_t>(j)];
+        for (uint32_t sub = free_high;; sub = (sub - 1) & free_high) {
+            if ((table[span.high_value | sub] & span.low_mask) != span.low_mask) return false;
+            if (sub == 0) break;
+        }
+    }
+    return true;
+}
+
 bool containment_test::covered(const uint64_t* row, const cube_cover& cover) {
     progress_tick();
     const int words = cover.input_words();
     // Positions the row fixes become '-' in every cofactored row.
-    std::vector<uint64_t> fixed(static_cast<std::size_t>(words));
+    fixed_.resize(static_cast<std::size_t>(words));
+    std::vector<uint64_t>& fixed = fixed_;
     for (int w = 0; w < words; ++w) {
         uint64_t free_low = row[w] & (row[w] >> 1) & low_bits;
         uint64_t fixed_low = ~free_low & low_bits;
@@ -174,7 +251,7 @@ bool containment_test::tautology(std::size_t begin, std::size_t count, int words
             if (zeros[w] ^ ones[w]) any_unate = true;
             uint64_t binate = zeros[w] & ones[w];
             if (binate) any_binate = true;
-            binate_count += std::popcount(binate);
+            binate_count += bit_count(binate);
         }
         // A cover unate in every column is a tautology only with the
         // universal row.
@@ -203,8 +280,8 @@ bool containment_test::tautology(std::size_t begin, std::size_t count, int words
         for (std::size_t r = 0; r < count; ++r) {
             const uint64_t* image = &scratch_[begin + r * width];
             int literals = 0;
-            for (int w = 0; w < words; ++w) literals += std::popcount(zero_literals(image[w]) | one_literals(image[w]));
-            minterms += std::ldexp(1.0, -literals);
+            for (int w = 0; w < words; ++w) literals += bit_count(zero_literals(image[w]) | one_literals(image[w]));
+            minterms += literals < 64 ? 1.0 / static_cast<double>(1ull << literals) : 0.0;
         }
         if (minterms < 1.0) return false;
         if (binate_count <= 6) {

@@ -62,18 +62,37 @@ class covering_test {
 public:
     virtual ~covering_test() = default;
     virtual bool covered(const uint64_t* row, const cube_cover& cover) = 0;
+    // A run of the minimiser announces its reference cover, which does not
+    // change during the run, before asking about it.
+    virtual void begin_run(const cube_cover& reference) { (void)reference; }
+    virtual bool covered_by_reference(const uint64_t* row, const cube_cover& reference) {
+        return covered(row, reference);
+    }
 };
 
 // The exact fast test: single-row containment first, then a tautology check
 // of the cover cofactored by the row (unate reduction, splitting on the most
 // binate column, truth tables of 64 bits for six columns or fewer).
+//
+// For up to 16 inputs the reference cover is also held as one truth table
+// per output (at most 2^16 bits each), so that a question about it is a
+// look at the words the row spans.
 class containment_test : public covering_test {
 public:
     bool covered(const uint64_t* row, const cube_cover& cover) override;
+    void begin_run(const cube_cover& reference) override;
+    bool covered_by_reference(const uint64_t* row, const cube_cover& reference) override;
+
+    static constexpr int table_input_limit = 16;
 
 private:
     bool tautology(std::size_t begin, std::size_t count, int words, int depth);
     std::vector<uint64_t> scratch_;
+    std::vector<uint64_t> fixed_;
+    // Truth tables of the reference cover: `table_words_` words per output.
+    std::vector<uint64_t> tables_;
+    std::size_t table_words_ = 0;
+    bool have_tables_ = false;
 };
 
 }  // namespace reduce

@@ -60,6 +60,7 @@ public:
         cube_cover working(static_cast<int>(input_keys_.size()), output_count_);
         if (!input_keys_.empty()) build(working);
         cube_cover reference = working;
+        test_.begin_run(reference);
         iterate(working, reference);
         write_back(working);
     }
@@ -107,7 +108,7 @@ private:
                     char c = cube_cover::input(candidate.data(), i);
                     if (c == '-') continue;
                     cube_cover::set_input(candidate.data(), i, '-');
-                    if (test_.covered(candidate.data(), reference)) {
+                    if (test_.covered_by_reference(candidate.data(), reference)) {
                         cube_cover::set_input(working.row(r), i, '-');
                         ++change_count;
                     } else {
@@ -222,7 +223,17 @@ void minimise_records(record_list& records, std::size_t first, std::size_t limit
     presto_run(records, first, limit, test).run();
 }
 
+namespace {
+covering_test* chosen_test = nullptr;
+}
+
+void set_covering_test(covering_test* test) { chosen_test = test; }
+
 void minimise_records(record_list& records, std::size_t first, std::size_t limit) {
+    if (chosen_test) {
+        minimise_records(records, first, limit, *chosen_test);
+        return;
+    }
     containment_test test;
     minimise_records(records, first, limit, test);
 }

@@ -23,4 +23,9 @@ void minimise_block(record_list& records);
 void minimise_records(record_list& records, std::size_t first, std::size_t limit);
 void minimise_records(record_list& records, std::size_t first, std::size_t limit, covering_test& test);
 
+// Replaces the covering test of the runs for the whole process (nullptr
+// restores the exact fast test): measurements run whole REDUCE processes
+// with the literal minterm enumeration this way.
+void set_covering_test(covering_test* test);
+
 }  // namespace reduce

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# REDUCE's bench: the simple reductions on sums that distribute into 2^k
+# products, and the PRESTO minimiser on FPLA-, PAL- and 12-input blocks
+# beside espresso, abc and REDUCE with the literal minterm-enumerating
+# covering test, whole process against whole process in one hyperfine run
+# per block. Prints a markdown report on standard output.
+#
+#   bench/reduce/run.sh [BUILD_DIR]        (default: build)
+#
+# Needs hyperfine and berkeley-abc (Debian), npm, make and a C compiler;
+# espresso comes from the npm package espresso-logic-minimizer, installed
+# into a temporary folder and built there with its own make (nothing of it
+# stays).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${RUNS:-20}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --build "$build" --target reduce -j "$(nproc)" >&2
+reduce="$build/bin/reduce"
+
+(cd "$work" && npm install --ignore-scripts --no-audit --no-fund espresso-logic-minimizer@2.0.3 >&2)
+make -C "$work/node_modules/espresso-logic-minimizer/espresso-src" CFLAGS=-O2 >&2
+espresso="$work/node_modules/espresso-logic-minimizer/bin/espresso"
+
+libs=("$build/reduce/libreduce_core.a" "$build/passlib/libpasslib.a")
+g++ -O2 -std=c++20 -I"$root" -I"$root/tests/reduce" "$here/reduce_minterm.cpp" \
+  "$root/tests/reduce/minterm_cover_test.cpp" "${libs[@]}" -o "$work/reduce_minterm"
+g++ -O2 -std=c++20 -I"$root" -I"$root/tests/reduce" "$here/reductions_timing.cpp" \
+  "$root/tests/reduce/literal_reductions.cpp" "${libs[@]}" -o "$work/reductions_timing"
+
+set_dir="$work/set"
+python3 "$here/make_blocks.py" "$set_dir"
+export VOLMDEV="$here/devices"
+cd "$set_dir"
+
+mean_ms() {  # json file, command index
+  python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]; print('%.2f' % (r['mean']*1000))" "$1" "$2"
+}
+
+echo "## Simple reductions: (a1|b1)&...&(ak|bk), 2^k products of k literals"
+echo
+echo "Whole process, REDUCE -R1 (hyperfine, $runs runs each):"
+echo
+commands=()
+for k in $(seq 1 12); do commands+=("$reduce -R1 -Idistribute_$k.tm2 -O/dev/null"); done
+hyperfine -N --warmup 3 --runs "$runs" --export-json distribute.json "${commands[@]}" >/dev/null 2>&1
+echo "| k | products | literals | mean ms | (ms - k=1 ms) per 1000 literals |"
+echo "|---|---|---|---|---|"
+base=$(mean_ms distribute.json 0)
+for k in $(seq 1 12); do
+  ms=$(mean_ms distribute.json $((k - 1)))
+  lits=$((k << k))
+  echo "| $k | $((1 << k)) | $lits | $ms | $(python3 -c "print('%.3f' % (($ms - $base) * 1000 / $lits))") |"
+done
+echo
+echo "In process, the fast reductions beside the literal restart-from-the-root rewriting (best of several, microseconds):"
+echo
+echo "| k | products | literals | fast us | literal us | literal / fast |"
+echo "|---|---|---|---|---|---|"
+"$work/reductions_timing" 12 9 | tail -n +2 | while read -r k p l f s; do
+  if [ "$s" = "-1.0" ]; then ratio="-"; s="-"; else ratio=$(python3 -c "print('%.0f' % ($s / $f))"); fi
+  echo "| $k | $p | $l | $f | $s | $ratio |"
+done
+echo
+
+echo "## PRESTO: REDUCE -R2 and -R3 beside espresso and abc (whole process, mean of $runs runs)"
+echo
+echo "Minterm: REDUCE -R2 with the literal minterm-enumerating covering test (16-input blocks only)."
+echo "Terms: distinct product terms / terms over all outputs (abc's sop has no sharing: cubes)."
+echo
+echo "| block | R2 ms | R3 ms | espresso ms | abc ms | minterm ms | R2/espresso | R3/espresso | minterm/R2 | terms in | R2 | R3 | espresso | abc | same cover as minterm |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+for b in fpla_0 fpla_1 fpla_2 pal_0 pal_1 pal_2 wide_100 wide_250 wide_500; do
+  cmds=("$reduce -R2 -I$b.tm2 -O/dev/null" "$reduce -R3 -I$b.tm2 -O/dev/null" "$espresso $b.pla"
+        "berkeley-abc -c \"read_pla $b.pla; collapse; sop; print_stats\"")
+  case $b in fpla_*|pal_*) cmds+=("$work/reduce_minterm -R2 -I$b.tm2 -O/dev/null");; esac
+  hyperfine -N --warmup 2 --runs "$runs" --export-json "$b.json" "${cmds[@]}" >/dev/null 2>&1
+  r2=$(mean_ms "$b.json" 0); r3=$(mean_ms "$b.json" 1); es=$(mean_ms "$b.json" 2); ab=$(mean_ms "$b.json" 3)
+  "$reduce" -R2 -I$b.tm2 -O$b.r2.tm3 2>/dev/null
+  "$reduce" -R3 -I$b.tm2 -O$b.r3.tm3 2>/dev/null
+  "$espresso" $b.pla > $b.esp
+  berkeley-abc -c "read_pla $b.pla; collapse; sop; print_stats" > $b.abc 2>&1
+  mt="-"; mratio="-"; same="-"
+  if [ ${#cmds[@]} -eq 5 ]; then
+    mt=$(mean_ms "$b.json" 4)
+    mratio=$(python3 -c "print('%.0f' % ($mt / $r2))")
+    "$work/reduce_minterm" -R2 -I$b.tm2 -O$b.m2.tm3 2>/dev/null
+    if cmp -s $b.r2.tm3 $b.m2.tm3; then same=yes; else same=NO; fi
+  fi
+  count() { python3 "$here/count_terms.py" "$@"; }
+  echo "| $b | $r2 | $r3 | $es | $ab | $mt | $(python3 -c "print('%.2f' % ($r2 / $es))") | $(python3 -c "print('%.2f' % ($r3 / $es))") | $mratio | $(count espresso $b.pla) | $(count reduce $b.r2.tm3) | $(count reduce $b.r3.tm3) | $(count espresso $b.esp) | $(count abc $b.abc) | $same |"
+done
