@@ -39,6 +39,17 @@ TEST(CommandLine, BannerAndCompleteLine) {
         << r.err;
 }
 
+TEST(CommandLine, DiagnosticEcho) {
+    scratch s;
+    result r = s.run(mini_tm3("P6=!(P6);\n", "P6=!(P2);\n"), {"--aB"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("CP1\nP6=!(P6);\n#\nP6=!(P2);\n$"), std::string::npos) << r.err;  // read
+    EXPECT_NE(r.err.find("QP8* QF104*\r\n"), std::string::npos) << r.err;  // written
+    EXPECT_NE(r.err.find("L0000 \r\n"), std::string::npos) << r.err;
+    scratch quiet;
+    EXPECT_EQ(quiet.run(mini_tm3("", "")).err.find("QP8"), std::string::npos);
+}
+
 TEST(Header, PassSetAndReleaseChecks) {
     struct c {
         const char* head;
