@@ -81,4 +81,17 @@ std::string pc_screen::row_attributes(int row) const {
   return s;
 }
 
+std::string pc_screen::cell_dump() const {
+  std::string s;
+  char buf[8];
+  for (int r = 0; r < screen_rows; ++r) {
+    for (int c = 0; c < screen_cols; ++c) {
+      std::snprintf(buf, sizeof buf, "%02X%02X", at(r, c).ch, at(r, c).attr);
+      s += buf;
+    }
+    s += '\n';
+  }
+  return s;
+}
+
 }  // namespace platform

@@ -66,6 +66,10 @@ class pc_screen {
   // One hexadecimal attribute byte per cell, "07 07 70 ..." (row of 80).
   std::string row_attributes(int row) const;
 
+  // Every cell as four hexadecimal digits, character then attribute, one
+  // row of 80 per line (the input of the screenshot renderer).
+  std::string cell_dump() const;
+
   using cells_t = std::array<cell, screen_rows * screen_cols>;
   const cells_t& cells() const { return cells_; }
   void set_cells(const cells_t& c) { cells_ = c; }

@@ -84,7 +84,7 @@ bool session::step(int wait_ms) {
     handle_received(*ch);
     ++taken;
   }
-  bool busy = taken > 0 || (sender_.is_open() && !xoff_ && !off_line_) || !port_.received().empty();
+  bool busy = taken > 0 || (sender_.is_open() && !xoff_) || !port_.received().empty();
   if (dirty_ && (!busy || now_ms() - last_present_ms_ >= 30)) present_now();
   std::optional<pc_key> key = keyboard_.poll(busy ? 0 : wait_ms);
   if (key) handle_key(*key);
@@ -237,7 +237,7 @@ void session::end_transfer() {
 void session::close_by_hand() { end_transfer(); }
 
 void session::pump_sender() {
-  for (int i = 0; i < sends_per_round && sender_.is_open() && !xoff_ && !off_line_; ++i) {
+  for (int i = 0; i < sends_per_round && sender_.is_open() && !xoff_; ++i) {
     if (!port_.ready_to_send()) return;
     if (!pending_send_) {
       std::uint8_t b;
