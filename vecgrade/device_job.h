@@ -55,6 +55,9 @@ public:
     int iterations = 0;
 
 private:
+    std::string output_file_name() const;
+    void write_output(std::ostream* output);
+
     const settings& s_;
     run_state& state_;
 };

@@ -1,5 +1,6 @@
 #include "vecgrade/test_model.h"
 
+#include <algorithm>
 #include <bit>
 #include <ostream>
 
@@ -536,16 +537,19 @@ int test_model::simulate(const uint8_t* vector, int number) {
     if (trace_) *trace_ << "vector " << number << "\n";
     combinational_inputs();
     if (settle(false)) return 1;
+    if (capture_andin_) std::copy(andin_.begin(), andin_.end(), capture_andin_);
+    if (capture_pins_)
+        for (int i = 0; i < pins(); ++i) capture_pins_[i] = pins_[static_cast<std::size_t>(i)].pin_value;
     if (events_ == 0) return 0;
     if (trace_) *trace_ << "### Clock ###\n";
     clocked_step();
     return settle(true);
 }
 
-int test_model::compute_expected(uint8_t* vector, int number) {
+int test_model::compute_expected(uint8_t* vector, int number, bool report_failure) {
     int result = simulate(vector, number);
     if (result) {
-        passlib::err() << text(msg::not_settled);
+        if (report_failure) passlib::err() << text(msg::not_settled);
         return result;
     }
     for (int i = 0; i < pins(); ++i) {

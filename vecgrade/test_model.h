@@ -102,7 +102,7 @@ public:
     // Simulates and writes the expected code of every pin with terms:
     // 1 gives H, 0 gives L, Z gives Z. Not settling writes "Internal error:
     // CS101" and leaves the vector as it is; returns the simulation result.
-    int compute_expected(uint8_t* vector, int number = 0);
+    int compute_expected(uint8_t* vector, int number = 0, bool report_failure = true);
 
     // ---- structure
     int pins() const { return static_cast<int>(pins_.size()); }
@@ -148,6 +148,17 @@ public:
 
     void trace_andin(std::ostream& o) const;
 
+    // Column values as bit words (bit c of the set: column c).
+    int words() const { return words_; }
+    const uint64_t* andin_words() const { return andin_.data(); }
+    // While set, each simulation copies the column values and the pin
+    // values as they stand before the clocked phase (or at the end, when
+    // the vector has no clock).
+    void capture_before_clock(uint64_t* andin, uint8_t* pin_values) {
+        capture_andin_ = andin;
+        capture_pins_ = pin_values;
+    }
+
 private:
     bool refuse() { return false; }
     int add_term(long first_fuse);
@@ -167,6 +178,8 @@ private:
     const uint8_t* fuses_ = nullptr;
     const uint8_t* current_ = nullptr;
     std::ostream* trace_ = nullptr;
+    uint64_t* capture_andin_ = nullptr;
+    uint8_t* capture_pins_ = nullptr;
     long fuse_count_ = 0;
     int columns_ = 0;
     int words_ = 1;

@@ -1,0 +1,80 @@
+#include "vecgrade/report.h"
+
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "vecgrade/messages.h"
+
+namespace vecgrade {
+
+namespace {
+
+// Fuse numbers, ten to a line, each line opened with its heading.
+void fuse_lines(std::ostream& o, const std::vector<int>& fuses, const char* heading) {
+    for (std::size_t k = 0; k < fuses.size(); ++k) {
+        if (k % 10 == 0) o << heading;
+        o << format("%4d ", fuses[k]);
+    }
+}
+
+}  // namespace
+
+void write_report(std::ostream& o, const fault_table& faults, const vector_list& user, const vector_list& generated,
+                  const report_options& options) {
+    // The faults of each vector, by the number of the vector that first
+    // exposed them.
+    std::map<int, std::vector<int>> sa0, sa1;
+    std::vector<int> undetected0, undetected1;
+    for (int f = 0; f < faults.slots(); ++f) {
+        int32_t a = faults.sa0[static_cast<std::size_t>(f)], b = faults.sa1[static_cast<std::size_t>(f)];
+        if (a > 0) sa0[a].push_back(f);
+        if (b > 0) sa1[b].push_back(f);
+        if (a == 0) undetected0.push_back(f);
+        if (b == 0) undetected1.push_back(f);
+    }
+    const fault_counts counts = faults.counts();
+    long exposed = 0;
+    int running = 0;
+    auto vector_lines = [&](const vector_list& list) {
+        for (int v = 0; v < list.count(); ++v) {
+            int n = list.number(v);
+            const std::vector<int>& zero = sa0[n];
+            const std::vector<int>& one = sa1[n];
+            o << format("Vector %-2d", ++running);
+            exposed += static_cast<long>(zero.size() + one.size());
+            if (options.sorted) {
+                long q = counts.known() ? exposed * 1000 / counts.known() : 0;
+                o << format("   (%ld.%ld%%)", q / 10, q % 10);
+            }
+            fuse_lines(o, zero, "\n S-A-0 fuse:   ");
+            fuse_lines(o, one, "\n S-A-1 fuse:   ");
+            o << "\n";
+        }
+    };
+    o << "______________________Detected Faults_____________________\n";
+    if (!user.empty()) {
+        o << "               ________Seed Vectors________\n";
+        vector_lines(user);
+    }
+    if (!generated.empty()) {
+        o << "               ______Generated Vectors_____\n";
+        vector_lines(generated);
+    }
+    o << "\n_____________________Undetected Faults____________________";
+    fuse_lines(o, undetected0, "\n S-A-0 fuse:   ");
+    fuse_lines(o, undetected1, "\n S-A-1 fuse:   ");
+    o << "\n\n";
+    long q = counts.tenths();
+    o << "_________________________Summary__________________________\n"
+      << format("Detected faults:    %4ld        ", counts.detected) << format("Seed vectors:       %3d\n", user.count())
+      << format("Undetected faults:  %4ld        ", counts.undetected)
+      << format("Generated vectors:  %3d\n", generated.count())
+      << format("Total known faults: %4ld        ", counts.known())
+      << format("Total test vectors: %3d\n", user.count() + generated.count())
+      << format("Coverage of known faults = %ld.%ld%%", q / 10, q % 10);
+    if (options.generate) o << format(" with %d iterations", options.iterations);
+    o << "\n";
+}
+
+}  // namespace vecgrade
