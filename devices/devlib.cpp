@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,7 +26,8 @@ namespace {
 
 const char usage[] =
     "usage: devlib -o LIBRARY [-a ALIASES] FILE...\n"
-    "       devlib --check FILE...\n";
+    "       devlib --check FILE...\n"
+    "       devlib --list FILE...        markdown table of the parts\n";
 
 std::string lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(passlib::to_lower(static_cast<unsigned char>(c)));
@@ -62,6 +64,64 @@ int check(const std::vector<std::string>& files) {
         }
     }
     if (bad) std::cerr << bad << " problem(s)\n";
+    return bad ? 1 : 0;
+}
+
+// One table row per part: what a designer needs to choose it.
+int list(const std::vector<std::string>& files) {
+    using namespace passlib;
+    std::cout << "| part | kind | pins | fuses | outputs: terms | registered | enable | polarity |\n"
+                 "|---|---|---|---|---|---|---|---|\n";
+    int bad = 0;
+    for (const auto& file : files) {
+        std::string text;
+        if (!read_file(file, text)) {
+            std::cerr << file << ": cannot read\n";
+            ++bad;
+            continue;
+        }
+        std::istringstream in(text);
+        std::unique_ptr<device_description> d;
+        try {
+            d = read_device(in);
+        } catch (const pass_error& e) {
+            std::cerr << file << ": " << e.text();
+            ++bad;
+            continue;
+        }
+        std::string outs, regs, enables, polarity;
+        std::set<std::string> enable_kinds, polarity_kinds;
+        for (int n = 1; n <= d->pin_count; ++n) {
+            const pin_description& p = d->pin(n);
+            if (!p.has_output) continue;
+            const output_path& o = p.output_path;
+            outs += (outs.empty() ? "" : " ") + std::to_string(n) + ":" +
+                    (o.term_group.kind == term_group_kind::xor_sums
+                         ? std::to_string(o.term_group.term_count) + "^" + std::to_string(o.term_group.second_term_count)
+                         : std::to_string(o.term_group.available_terms()));
+            if (o.storage.storage_kind == storage_kind::registered) regs += (regs.empty() ? "" : " ") + std::to_string(n);
+            if (o.storage.storage_kind == storage_kind::fuse_register) regs += (regs.empty() ? "" : " ") + std::to_string(n) + "(fuse)";
+            switch (o.enable.kind) {
+            case enable_kind::always: enable_kinds.insert("always"); break;
+            case enable_kind::pin: enable_kinds.insert("pin " + std::to_string(o.enable.value)); break;
+            default: enable_kinds.insert("term"); break;
+            }
+            switch (o.inversion.kind) {
+            case inversion_kind::none: polarity_kinds.insert("high"); break;
+            case inversion_kind::inverted: polarity_kinds.insert("low"); break;
+            default: polarity_kinds.insert("fuse"); break;
+            }
+        }
+        for (const auto& e : enable_kinds) enables += (enables.empty() ? "" : ", ") + e;
+        for (const auto& e : polarity_kinds) polarity += (polarity.empty() ? "" : ", ") + e;
+        const char* kind = d->kind == 'F' ? "FPLA" : d->kind == 'R' ? "PROM" : "PAL";
+        if (d->kind == 'R') {
+            outs = std::to_string(d->arrays[0].rows) + " x " + std::to_string(d->arrays[0].row_length);
+            enables = polarity = "-";
+        }
+        std::cout << "| " << d->part_name << " | " << kind << " | " << d->pin_count << " | " << d->fuse_count << " | "
+                  << outs << " | " << (regs.empty() ? "-" : regs) << " | " << enables << " | " << polarity << " |\n";
+    }
     return bad ? 1 : 0;
 }
 
@@ -166,6 +226,7 @@ int main(int argc, char** argv) {
         }
         return check({args.begin() + 1, args.end()});
     }
+    if (!args.empty() && args[0] == "--list") return list({args.begin() + 1, args.end()});
     std::string output, alias_file;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -433,4 +433,87 @@ TEST_F(ChainProof, EveryPromImageIsTheDesignsTruthTable) {
     EXPECT_GE(proven, 10);
 }
 
+// The fuse tables of docs/devices.md for the parts jedutil does not read:
+// per output its first term fuse and terms, per input its two columns.
+struct fuse_table {
+    std::map<int, std::pair<long, int>> outputs;  // pin -> first fuse, terms
+    std::map<int, std::pair<int, int>> inputs;    // pin -> true, complement column
+};
+
+std::map<std::string, fuse_table> doc_tables() {
+    std::map<std::string, fuse_table> out;
+    std::istringstream in(devtest::read_text(VOLM_DEVICES_DOC));
+    std::string line, header;
+    while (std::getline(in, line)) {
+        if (line.rfind("| part | output pin |", 0) == 0 || line.rfind("| part | input pin |", 0) == 0) header = line;
+        if (line.rfind("| P", 0) != 0 || header.empty()) continue;
+        std::vector<std::string> cells;
+        std::istringstream cl(line);
+        std::string cell;
+        while (std::getline(cl, cell, '|')) {
+            cell.erase(0, cell.find_first_not_of(' '));
+            cell.erase(cell.find_last_not_of(' ') + 1);
+            if (!cell.empty()) cells.push_back(cell);
+        }
+        if (cells.size() < 4) continue;
+        if (header.find("output pin") != std::string::npos)
+            out[cells[0]].outputs[std::stoi(cells[1])] = {std::stol(cells[2]), std::stoi(cells[3])};
+        else
+            out[cells[0]].inputs[std::stoi(cells[1])] = {std::stoi(cells[2]), std::stoi(cells[3])};
+    }
+    return out;
+}
+
+TEST_F(ChainProof, PartsJedutilDoesNotReadMatchTheirFuseTables) {
+    const auto tables = doc_tables();
+    for (const char* part : {"P16H8", "P20H2", "P20C1"}) {
+        auto t = tables.find(part);
+        ASSERT_NE(t, tables.end()) << part << " has no fuse table in docs/devices.md";
+        ASSERT_FALSE(t->second.outputs.empty());
+        ASSERT_FALSE(t->second.inputs.empty());
+        auto d = load_device(std::string(VOLM_PARTS_DIR) + "`" + part);
+        const int row_length = d->arrays[0].row_length;
+        for (const auto& [in_pin, columns] : t->second.inputs) {
+            for (bool complement : {false, true}) {
+                // Every output (one of a pair sharing its lines) gets the one literal.
+                std::string src = std::string("module probe;\ntitle 'fuse probe';\n\nU1 device '") + part + "';\n\n";
+                for (int n = 1; n <= d->pin_count; ++n)
+                    if (d->pin(n).has_input || d->pin(n).has_output) src += "S" + std::to_string(n) + " pin " + std::to_string(n) + ";\n";
+                src += "\nequations\n";
+                std::set<long> first_fuses;
+                std::vector<int> probed;
+                for (const auto& [out_pin, rows] : t->second.outputs) {
+                    if (out_pin == in_pin || !first_fuses.insert(rows.first).second) continue;
+                    const bool inverted = d->pin(out_pin).output_path.inversion.kind == inversion_kind::inverted;
+                    src += std::string("    ") + (inverted ? "!" : "") + "S" + std::to_string(out_pin) + " = " +
+                           (complement ? "!" : "") + "S" + std::to_string(in_pin) + ";\n";
+                    probed.push_back(out_pin);
+                }
+                src += "end probe;\n";
+                std::string folder, log;
+                const std::string name = std::string(part) + "_" + std::to_string(in_pin) + (complement ? "n" : "p");
+                ASSERT_TRUE(run_chain(name, src, "", folder, log)) << log << src;
+                const devtest::fuse_list fuses = devtest::read_jedec(folder + "/u1.jed", d->fuse_count);
+                ASSERT_EQ(fuses.size(), static_cast<std::size_t>(d->fuse_count));
+                for (int out_pin : probed) {
+                    const auto [first, terms] = t->second.outputs.at(out_pin);
+                    std::vector<long> intact;
+                    for (long f = first; f < first + static_cast<long>(terms) * row_length; ++f)
+                        if (fuses[static_cast<std::size_t>(f)] == 0) intact.push_back(f);
+                    // The first line holds the literal; the unused lines keep
+                    // every fuse intact.
+                    const long expected = first + (complement ? columns.second : columns.first);
+                    const long unused_fuses = static_cast<long>(terms - 1) * row_length;
+                    EXPECT_EQ(static_cast<long>(intact.size()), unused_fuses + 1) << part << " pin " << out_pin << " input " << in_pin;
+                    EXPECT_TRUE(std::find(intact.begin(), intact.end(), expected) != intact.end())
+                        << part << " output " << out_pin << " input " << in_pin << (complement ? " complement" : " true")
+                        << ": fuse " << expected << " not intact";
+                    EXPECT_TRUE(intact.empty() || intact.front() == expected)
+                        << part << " output " << out_pin << ": first intact fuse " << (intact.empty() ? -1 : intact.front());
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
