@@ -32,8 +32,8 @@ const corpus_file corpus[] = {
     {"54weasels__sun3_60__pal__jedec__1595-01.jed", {"P20X10"}},
     {"54weasels__sun3_60__pal__jedec__1596-01.jed", {"P20X8"}},
     {"RichCini__LomasBoards__Color_Magic__pals__u16__U16.jed", {"GAL22V10"}},
-    {"breadboardinglabs__DeskPro386_16__PALASM__D4-SCMDD__D4-SCMDD.jed", {"G16V8MA", "GAL16V8MA", "G16V8C", "GAL16V8"}},
-    {"breadboardinglabs__DeskPro386_16__PALASM__D4-SMSCD__D4-SMSCD.jed", {"G16V8MS", "GAL16V8MS", "G16V8R", "GAL16V8"}},
+    {"breadboardinglabs__DeskPro386_16__PALASM__D4-SCMDD__D4-SCMDD.jed", {"GAL16V8_C", "G16V8C"}},
+    {"breadboardinglabs__DeskPro386_16__PALASM__D4-SMSCD__D4-SMSCD.jed", {"GAL16V8_R", "G16V8R"}},
     {"dev-zzo__jedisasm__examples__J102-U14-PAL16L8.JED", {"P16L8"}},
     {"habib256__POM2__docs__Chat_Mauve_eve_PLA.jed", {"F82S100"}},
     {"mamedev__mame__src__regtests__jedutil__jeds__pal10h8__pal10h8.jed", {"P10H8"}},
@@ -56,7 +56,19 @@ bool have_jedutil() { return std::system("jedutil -viewlist > /dev/null 2>&1") =
 // jedutil's fuse map of a JEDEC file: 1 = blown, as in the file.
 bool jedutil_fuses(const std::string& jed, const std::string& bin, std::vector<uint8_t>& blown) {
     std::string cmd = "jedutil -convert '" + jed + "' '" + bin + "' > /dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return false;
+    if (std::system(cmd.c_str()) != 0) {
+        // jedutil refuses a transmission checksum that does not match the
+        // bytes (files whose line ends were changed after writing): read a
+        // copy with the dummy checksum 0000 instead.
+        std::string text = vgtest::read_file(jed);
+        std::size_t etx = text.find('\x03');
+        if (etx == std::string::npos || etx + 5 > text.size()) return false;
+        text.replace(etx + 1, 4, "0000");
+        std::string copy = bin + ".jed";
+        std::ofstream(copy, std::ios::binary) << text;
+        cmd = "jedutil -convert '" + copy + "' '" + bin + "' > /dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) return false;
+    }
     std::string bytes = vgtest::read_file(bin);
     if (bytes.size() < 4) return false;
     uint32_t count = 0;

@@ -67,7 +67,7 @@ TEST(Run, DeviceWithoutFusesIsIgnored) {
     vgtest::run_result r = run({"-I" + in, "-L" + report});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.err, banner + "module two\n_device second\nWarning - no fuses specified, device ignored\n"
-                              "_device first\n 0.0% coverage of device first\n" + complete);
+                              "_device first\nproducing report\n 0.0% coverage of device first\n" + complete);
     std::string text = vgtest::read_file(report);
     std::size_t body = text.find("\n\n");
     ASSERT_NE(body, std::string::npos);
@@ -86,7 +86,7 @@ TEST(Run, JedecPathHeaderAndUnsupportedDevice) {
     std::string report = dir.file("n.rpt");
     vgtest::run_result r = run({"-I" + in, "-NP16L8", "-UC", "-L" + report});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err, banner + "grading.\n 50.0% coverage \n" + complete);
+    EXPECT_EQ(r.err, banner + "grading.\nproducing report\n 50.0% coverage \n" + complete);
     std::string text = vgtest::read_file(report);
     std::string rule(57, '=');
     EXPECT_TRUE(contains(text, "\n\n" + rule + "\nInput file: " + in + " Device type: P16L8\n\n"));

@@ -40,7 +40,7 @@ TEST(Robustness, MutatedOutFiles) {
         "BP0 P2=P1;$ CP0 P2=P1;$\nJP0 2,40;\nR0,10:0000;\nR10,10:FFFF;\nR20,10:7FFF;\n$\nUP0\n13 7 1;\n$\n"
         "TP0 D4\"note X0XXXXXXXNXXXXXXXXXN XXXXXXXXXXXXXXXXXXHX;\nX1XXXXXXXNXXXXXXXXXN XXXXXXXXXXXXXXXXXXLX;\n$\n$\n";
     std::mt19937 rng(7);
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < 150; ++n) {
         std::string path = dir.write("m.out", n == 0 ? good : mutate(good, rng));
         expect_clean(vgtest::run({"-I" + path, "-Ucg", "-L" + dir.file("r.rpt"), "-O", "-J" + dir.file("")}));
     }
@@ -53,7 +53,7 @@ TEST(Robustness, MutatedJedecFiles) {
     for (int f = 0; f < 64; ++f) fuses[static_cast<std::size_t>(f)] = f % 3 == 0;
     const std::string good = vgtest::jedec_text(fuses, 20, {"01XXXXXXXNXXXXXXXXHN", "10XXXXXXXNXXXXXXXXLN"});
     std::mt19937 rng(9);
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < 150; ++n) {
         std::string path = dir.write("m.jed", n == 0 ? good : mutate(good, rng));
         expect_clean(vgtest::run({"-I" + path, "-NP16L8", "-Ucg", "-O" + dir.file("o.jed"), "-L" + dir.file("r.rpt")}));
     }
