@@ -27,7 +27,8 @@ product random_product(std::mt19937& rng, const std::vector<int>& allowed, int m
 
 }  // namespace
 
-bool make_design(const passlib::device_description& dev, std::mt19937& rng, design& d, std::string& why) {
+bool make_design(const passlib::device_description& dev, std::mt19937& rng, design& d, std::string& why,
+                 bool feedback) {
     d = design{};
     d.device = &dev;
     d.columns = dev.arrays.front().row_length;
@@ -191,7 +192,8 @@ bool make_design(const passlib::device_description& dev, std::mt19937& rng, desi
         fill(o, readable);
         d.order.push_back(k);
         int s = io_signal[static_cast<std::size_t>(o.pin)];
-        if (s >= 0 && o.enable_mode != 1 && d.signals[static_cast<std::size_t>(s)].pin == o.pin) readable.push_back(s);
+        if (feedback && s >= 0 && o.enable_mode != 1 && d.signals[static_cast<std::size_t>(s)].pin == o.pin)
+            readable.push_back(s);
     }
     std::vector<int> all(d.signals.size());
     for (std::size_t s = 0; s < all.size(); ++s) all[s] = static_cast<int>(s);

@@ -55,7 +55,9 @@ struct design {
 
 // False (with a reason) when the description uses a form the generator
 // does not write.
-bool make_design(const passlib::device_description& device, std::mt19937& rng, design& out, std::string& why);
+// With `feedback` false no output reads another output back.
+bool make_design(const passlib::device_description& device, std::mt19937& rng, design& out, std::string& why,
+                 bool feedback = true);
 
 // The design's behaviour vector by vector.
 class reference {
