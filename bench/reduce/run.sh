@@ -37,8 +37,8 @@ python3 "$here/make_blocks.py" "$set_dir"
 export VOLMDEV="$here/devices"
 cd "$set_dir"
 
-mean_ms() {  # json file, command index
-  python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]; print('%.2f' % (r['mean']*1000))" "$1" "$2"
+mean_ms() {  # json file, command index: the median, robust against a busy machine
+  python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]; print('%.2f' % (r['median']*1000))" "$1" "$2"
 }
 
 echo "## Simple reductions: (a1|b1)&...&(ak|bk), 2^k products of k literals"
@@ -48,7 +48,7 @@ echo
 commands=()
 for k in $(seq 1 12); do commands+=("$reduce -R1 -Idistribute_$k.tm2 -O/dev/null"); done
 hyperfine -N --warmup 3 --runs "$runs" --export-json distribute.json "${commands[@]}" >/dev/null 2>&1
-echo "| k | products | literals | mean ms | (ms - k=1 ms) per 1000 literals |"
+echo "| k | products | literals | median ms | (ms - k=1 ms) per 1000 literals |"
 echo "|---|---|---|---|---|"
 base=$(mean_ms distribute.json 0)
 for k in $(seq 1 12); do
@@ -67,7 +67,7 @@ echo "|---|---|---|---|---|---|"
 done
 echo
 
-echo "## PRESTO: REDUCE -R2 and -R3 beside espresso and abc (whole process, mean of $runs runs)"
+echo "## PRESTO: REDUCE -R2 and -R3 beside espresso and abc (whole process, median of $runs runs, ms)"
 echo
 echo "Minterm: REDUCE -R2 with the literal minterm-enumerating covering test (16-input blocks only)."
 echo "Terms: distinct product terms / terms over all outputs (abc's sop has no sharing: cubes)."

@@ -3,6 +3,12 @@
 // after every B block, and every intermediate-file error of the reader.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "passlib/pass_framework.h"
+#include "reduce/reduce_run.h"
 #include "reduce_test_support.h"
 
 namespace {
@@ -122,6 +128,31 @@ TEST(ReduceChoice, CommandLineValueAboveThreeHasItsOwnMessage) {
     r = run(header, {"plain.tm2"});
     EXPECT_EQ(r.messages, banner + "Command line error: illegal argument `plain.tm2'\n"
                                    "Options are: [-Iin_file] [-Oout_file] [-Rn]\n");
+}
+
+TEST(ReduceChoice, SameFileUnderTwoNamesIsRefusedBeforeWriting) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "reduce_same_file";
+    fs::create_directories(dir);
+    std::string name = (dir / "design.tm2").string();
+    std::string other = (dir / "." / "design.tm2").string();
+    const std::string design = standard_design("P5=P1;\n");
+    std::ofstream(name, std::ios::binary) << design;
+    std::string in = "-I" + name, out = "-O" + other;
+    const char* argv[] = {"reduce", in.c_str(), out.c_str()};
+    std::ostringstream messages;
+    passlib::set_err(&messages);
+    int code = reduce::run_reduce(3, argv);
+    passlib::set_err(nullptr);
+    passlib::reset_state();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(messages.str(), banner + "Command line error: input and output file names may not be the same\n"
+                                       "Options are: [-Iin_file] [-Oout_file] [-Rn]\n");
+    std::ifstream kept(name, std::ios::binary);
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), design);
+    fs::remove_all(dir);
 }
 
 TEST(ReduceChoice, FileRecordsChooseForTheirModuleOnly) {
