@@ -62,7 +62,7 @@ TEST(JedecFile, LayoutAndChecksums) {
     vector_list user(4), generated(4);
     add(user, "0XXX", "XLXX");
     add(generated, "1XXX", "XHXX");
-    add(generated, "0XXX", "XHXX");  // expected H while 0 is applied
+    add(generated, "00XX", "XHXX");  // pin 2 expects H while 0 is applied to it
     std::ostringstream o;
     bool dependent = write_jedec(o, *t.device, t.fuses.data(), t.model, "old head\n", user, generated, "05-Mar-86 02:07 PM");
     EXPECT_TRUE(dependent);
