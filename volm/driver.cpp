@@ -28,6 +28,8 @@ const char driver_usage[] =
     "  -t TYPE, --type TYPE    fuse file type: jedec (default), 82 or 87 Motorola hex,\n"
     "                          83 or 88 Intel hex (PROMs only)\n"
     "  -k, --keep              keep the intermediate files (.tm1, .tm2, .tm3)\n"
+    "  -g, --generate          VECGRADE also generates test vectors for the faults the\n"
+    "                          design's vectors leave undetected (<device>.inc files)\n"
     "  -h, --help              show this text\n";
 
 namespace {
@@ -62,6 +64,8 @@ driver_options parse_driver_arguments(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "-k" || a == "--keep") {
             o.keep = true;
+        } else if (a == "-g" || a == "--generate") {
+            o.generate = true;
         } else if (a == "-o" || a == "--output") {
             o.output_dir = value(a);
         } else if (a == "-d" || a == "--devices") {
@@ -112,7 +116,10 @@ const std::vector<chain_step>& chain_steps() {
          }},
         {"VECGRADE", "vecgrade", ".rpt", false, [](const run_plan& p) { return p.has_vectors; },
          [](const run_plan& p) {
-             return std::vector<std::string>{"-I" + p.file(".out"), "-O", "-L" + p.file(".rpt"), "-UCG"};
+             // VECGRADE grades the design's vectors; on request it also
+             // generates vectors and writes them out.
+             if (p.options.generate) return std::vector<std::string>{"-I" + p.file(".out"), "-O", "-L" + p.file(".rpt"), "-UCG"};
+             return std::vector<std::string>{"-I" + p.file(".out"), "-L" + p.file(".rpt"), "-UC"};
          }},
     };
     return steps;

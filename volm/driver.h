@@ -29,6 +29,7 @@ struct driver_options {
     std::optional<int> reduction;  // REDUCE -R
     std::optional<int> output_type;  // ARRAYGEN -D: 0 JEDEC, 82/87 Motorola, 83/88 Intel
     bool keep = false;             // keep the intermediate files
+    bool generate = false;         // VECGRADE also generates vectors and writes them out
     bool help = false;
 };
 

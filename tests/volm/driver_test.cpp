@@ -122,7 +122,7 @@ TEST_F(chain, runs_every_pass_on_the_previous_output_and_removes_the_intermediat
               "recast -Id.tm1 -Od.tm2\n"
               "reduce -Id.tm2 -Od.tm3 -R2\n"
               "arraygen -Id.tm3 -Od.out -D0\n"
-              "vecgrade -Id.out -O -Ld.rpt -UCG\n");
+              "vecgrade -Id.out -Ld.rpt -UC\n");
     EXPECT_FALSE(fs::exists(out_ / "d.tm1"));
     EXPECT_FALSE(fs::exists(out_ / "d.tm2"));
     EXPECT_FALSE(fs::exists(out_ / "d.tm3"));
