@@ -1,7 +1,10 @@
 // Reads what `jedutil -view` (Debian mame-tools) prints: per output pin its
 // polarity, whether it is registered, its product terms and its enable.
 // Literals are kept as pin numbers with "/" for a complement ("/9", "13"),
-// so the names jedutil gives a pin (i9, o9, rf9) do not matter.
+// so the names jedutil gives a pin (i9, o9) do not matter; register
+// feedback (rf9) is marked with an "f" after the number ("/9f"), because it
+// carries the register's complement, which is the pin level only when the
+// output inverts.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +18,8 @@ struct jedutil_output {
     bool active_low = false;
     bool registered = false;
     std::vector<std::set<std::string>> terms;  // sum of products
+    bool has_xor = false;
+    std::vector<std::set<std::string>> xor_terms;  // the sum after ":+:"
     bool has_enable = false;
     std::vector<std::set<std::string>> enable;  // "vcc" is one empty term
 };
@@ -31,7 +36,7 @@ inline std::string jedutil_literal(const std::string& word) {
     if (bar) w = w.substr(1);
     std::size_t digits = w.find_first_of("0123456789");
     if (digits == std::string::npos) return word;  // vcc, gnd, OE ...
-    return (bar ? "/" : "") + w.substr(digits);
+    return (bar ? "/" : "") + w.substr(digits) + (w.rfind("rf", 0) == 0 ? "f" : "");
 }
 
 // "a & b +" style right-hand sides, over one or more lines.
@@ -78,7 +83,10 @@ inline jedutil_view run_jedutil(const std::string& jed_path, const std::string& 
             o.enable = jedutil_sum(rhs);
         } else {
             o.active_low = bar;
-            o.terms = jedutil_sum(rhs);
+            std::size_t x = rhs.find(":+:");
+            o.has_xor = x != std::string::npos;
+            o.terms = jedutil_sum(rhs.substr(0, x));
+            if (o.has_xor) o.xor_terms = jedutil_sum(rhs.substr(x + 3));
         }
         lhs.clear();
         rhs.clear();

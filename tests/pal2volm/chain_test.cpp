@@ -1,0 +1,311 @@
+// PAL sources through PAL2VOLM and the whole chain (volm): the JEDEC file's
+// equations, as jedutil prints them, are the source's equations on every
+// combination of pin levels; the function tables grade in VECGRADE without
+// a failing vector. The real sources of the shared corpus either go the
+// same way or are refused with a message naming what is wrong in them.
+#include "../jedlist/jedutil_view.h"
+#include "pal_equations.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct chain_run {
+    fs::path dir;
+    std::string log;
+    bool done = false;
+    fs::path jed;
+};
+
+// Runs `volm name.pal` on a copy of the source in a folder of its own.
+chain_run run_chain(const fs::path& source, const fs::path& work) {
+    chain_run r;
+    // A short name: the passes keep file names within 63 characters.
+    std::string base = source.filename().string();
+    if (base.rfind("__") != std::string::npos) base = base.substr(base.rfind("__") + 2);
+    base = base.substr(0, base.find('.'));
+    r.dir = work / base;
+    fs::create_directories(r.dir);
+    fs::copy_file(source, r.dir / (base + ".pal"), fs::copy_options::overwrite_existing);
+    std::string cmd = "cd '" + r.dir.string() + "' && '" VOLM_PROGRAM "' '" + base + ".pal' -o . -k >log.txt 2>&1";
+    r.done = std::system(cmd.c_str()) == 0;
+    r.log = slurp(r.dir / "log.txt");
+    for (const auto& e : fs::directory_iterator(r.dir))
+        if (e.path().extension() == ".jed") r.jed = e.path();
+    return r;
+}
+
+// A jedutil literal ("/13", "13", "/13f") as a pin and its complement. The
+// register feedback of an output that does not invert is the complement of
+// the pin's level.
+std::pair<int, bool> pin_literal(const std::string& lit, const jedutil_view* view = nullptr) {
+    bool bar = lit[0] == '/';
+    int pin = std::stoi(bar ? lit.substr(1) : lit);
+    if (view && lit.back() == 'f') {
+        auto it = view->outputs.find(pin);
+        if (it != view->outputs.end() && it->second.registered && !it->second.active_low) bar = !bar;
+    }
+    return {pin, bar};
+}
+
+bool numeric(const std::vector<std::set<std::string>>& terms) {
+    for (const auto& t : terms)
+        for (const auto& l : t)
+            if (l.find_first_not_of("/0123456789f") != std::string::npos) return false;
+    return true;
+}
+
+uint64_t sum_value(const std::vector<std::set<std::string>>& terms, const std::vector<uint64_t>& level,
+                   const jedutil_view& view) {
+    uint64_t sum = 0;
+    for (const auto& t : terms) {
+        uint64_t product = ~0ull;
+        for (const auto& l : t) {
+            auto [pin, bar] = pin_literal(l, &view);
+            product &= bar ? ~level[static_cast<std::size_t>(pin)] : level[static_cast<std::size_t>(pin)];
+        }
+        sum |= product;
+    }
+    return sum;
+}
+
+void add_pins(const std::vector<std::set<std::string>>& terms, std::set<int>& pins) {
+    for (const auto& t : terms)
+        for (const auto& l : t) pins.insert(pin_literal(l).first);
+}
+
+// Compares f and g on every combination of the pins' levels; returns an
+// empty text or the first combination where they differ.
+template <class F, class G>
+std::string compare_on_all_levels(const std::set<int>& pin_set, int pin_count, F f, G g) {
+    std::vector<int> pins(pin_set.begin(), pin_set.end());
+    if (pins.size() > 24) return "too many pins to compare";
+    std::vector<uint64_t> level(static_cast<std::size_t>(pin_count) + 1, 0);
+    const uint64_t lanes[6] = {0xaaaaaaaaaaaaaaaaull, 0xccccccccccccccccull, 0xf0f0f0f0f0f0f0f0ull,
+                               0xff00ff00ff00ff00ull, 0xffff0000ffff0000ull, 0xffffffff00000000ull};
+    std::size_t inner = std::min<std::size_t>(pins.size(), 6);
+    uint64_t valid = inner == 6 ? ~0ull : (1ull << (1u << inner)) - 1;
+    std::size_t outer = pins.size() - inner;
+    for (uint64_t word = 0; word < (1ull << outer); ++word) {
+        for (std::size_t k = 0; k < pins.size(); ++k)
+            level[static_cast<std::size_t>(pins[k])] =
+                k < inner ? lanes[k] : ((word >> (k - inner)) & 1 ? ~0ull : 0);
+        uint64_t diff = (f(level) ^ g(level)) & valid;
+        if (diff) {
+            int lane = __builtin_ctzll(diff);
+            std::string where;
+            for (std::size_t k = 0; k < pins.size(); ++k) {
+                bool v = k < inner ? (lanes[k] >> lane) & 1 : (word >> (k - inner)) & 1;
+                where += " pin" + std::to_string(pins[k]) + "=" + (v ? "H" : "L");
+            }
+            return "differs at" + where;
+        }
+    }
+    return "";
+}
+
+// The length of a product line of the parts the tests use.
+int line_length(const std::string& part) {
+    if (part == "10H8" || part == "10L8") return 20;
+    if (part == "12H6" || part == "12L6") return 24;
+    if (part == "14H4" || part == "14L4") return 28;
+    if (part == "22V10") return 44;
+    if (part.rfind("20", 0) == 0) return 40;
+    return 32;
+}
+
+// True when the JEDEC file has a product line with every fuse blown.
+bool has_all_blown_line(const fs::path& jed, const std::string& part) {
+    std::string text = slurp(jed);
+    std::vector<char> fuse;
+    // the L fields: a fuse number, then fuse values up to the "*"
+    for (std::size_t i = text.find('*'); i != std::string::npos && i < text.size(); ++i) {
+        if (text[i] != 'L') continue;
+        std::size_t j = i + 1;
+        std::size_t next = 0;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) next = next * 10 + (text[j++] - '0');
+        for (; j < text.size() && text[j] != '*'; ++j)
+            if (text[j] == '0' || text[j] == '1') {
+                if (fuse.size() <= next) fuse.resize(next + 1, '0');
+                fuse[next++] = text[j];
+            }
+        i = j;
+    }
+    std::size_t n = static_cast<std::size_t>(line_length(part));
+    const std::string all_blown(n, '1');
+    for (std::size_t row = 0; (row + 1) * n <= fuse.size(); ++row)
+        if (std::string(fuse.begin() + static_cast<long>(row * n), fuse.begin() + static_cast<long>((row + 1) * n)) ==
+            all_blown)
+            return true;
+    return false;
+}
+
+// Every equation and enable of the source against the JEDEC file's;
+// returns the differences found.
+std::vector<std::string> differences(const pal_source& src, const jedutil_view& view, const fs::path& jed) {
+    std::vector<std::string> mismatches;
+    for (const pal_equation& eq : src.equations) {
+        auto it = view.outputs.find(eq.pin);
+        if (it == view.outputs.end()) {
+            mismatches.push_back("jedutil shows no equation for pin " + std::to_string(eq.pin));
+            continue;
+        }
+        const jedutil_output& o = it->second;
+        if (o.registered != eq.registered) mismatches.push_back("pin " + std::to_string(eq.pin) + " registered differs");
+        std::set<int> pins;
+        pins_used(*eq.rhs, pins);
+        add_pins(o.terms, pins);
+        add_pins(o.xor_terms, pins);
+        std::string d = compare_on_all_levels(
+            pins, src.pins, [&](const std::vector<uint64_t>& l) { return evaluate(*eq.rhs, l) ^ (eq.complement ? ~0ull : 0); },
+            [&](const std::vector<uint64_t>& l) {
+                uint64_t v = sum_value(o.terms, l, view);
+                if (o.has_xor) v ^= sum_value(o.xor_terms, l, view);
+                return o.active_low ? ~v : v;
+            });
+        if (!d.empty() && o.terms.empty() && !o.has_xor) {
+            // jedutil leaves out a term with every fuse blown: a sum that is
+            // always true shows as an empty one. The source's sum must then be
+            // constant 1 and the fuse map must hold such a line.
+            std::string constant = compare_on_all_levels(
+                pins, src.pins,
+                [&](const std::vector<uint64_t>& l) {
+                    return evaluate(*eq.rhs, l) ^ (eq.complement != o.active_low ? ~0ull : 0);
+                },
+                [](const std::vector<uint64_t>&) { return ~0ull; });
+            if (constant.empty() && has_all_blown_line(jed, src.part)) d.clear();
+        }
+        if (!d.empty()) mismatches.push_back("pin " + std::to_string(eq.pin) + " " + d);
+        if (eq.enable) {
+            if (!o.has_enable || !numeric(o.enable)) {
+                std::string shown;
+                for (const auto& t : o.enable)
+                    for (const auto& l : t) shown += " " + l;
+                mismatches.push_back("no product-term enable on pin " + std::to_string(eq.pin) + ":" + shown);
+                continue;
+            }
+            std::set<int> epins;
+            pins_used(*eq.enable, epins);
+            add_pins(o.enable, epins);
+            d = compare_on_all_levels(
+                epins, src.pins, [&](const std::vector<uint64_t>& l) { return evaluate(*eq.enable, l); },
+                [&](const std::vector<uint64_t>& l) { return sum_value(o.enable, l, view); });
+            if (!d.empty()) mismatches.push_back("enable of pin " + std::to_string(eq.pin) + " " + d);
+        }
+    }
+    return mismatches;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string t;
+    for (const auto& i : items) t += "\n  " + i;
+    return t;
+}
+
+class Chain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_jedutil()) GTEST_SKIP() << "jedutil (Debian mame-tools) is not installed";
+        work = fs::temp_directory_path() / ("pal2volm_chain_" + std::to_string(::getpid()));
+        fs::create_directories(work);
+    }
+    void TearDown() override {
+        if (!work.empty() && !HasFailure()) fs::remove_all(work);
+    }
+    fs::path work;
+};
+
+}  // namespace
+
+TEST_F(Chain, SourcesForElevenPartsProgramTheirEquations) {
+    std::set<std::string> parts;
+    for (const auto& entry : fs::directory_iterator(PAL2VOLM_FIXTURES)) {
+        if (entry.path().extension() != ".pal") continue;
+        std::string name = entry.path().filename().string();
+        pal_source src = read_pal_source(slurp(entry.path()));
+        ASSERT_EQ(src.problem, "") << name;
+        chain_run r = run_chain(entry.path(), work);
+        ASSERT_TRUE(r.done) << name << "\n" << r.log;
+        ASSERT_FALSE(r.jed.empty()) << name << "\n" << r.log;
+        jedutil_view view = run_jedutil(r.jed.string(), "PAL" + src.part);
+        ASSERT_TRUE(view.ran) << name << "\n" << view.text;
+        std::vector<std::string> d = differences(src, view, r.jed);
+        EXPECT_TRUE(d.empty()) << name << joined(d) << "\n" << view.text;
+        parts.insert(src.part);
+        if (slurp(entry.path()).find("FUNCTION TABLE") != std::string::npos) {
+            // VECGRADE graded the function table: every vector passed.
+            EXPECT_NE(r.log.find("VECGRADE"), std::string::npos) << name << "\n" << r.log;
+            EXPECT_EQ(r.log.find(" fails\n"), std::string::npos) << name << "\n" << r.log;
+        }
+    }
+    EXPECT_GE(parts.size(), 10u);
+}
+
+TEST_F(Chain, RealSourcesTranslateToEquivalentFusesOrAreRefused) {
+    fs::path corpus = fs::path(VOLM_SHARED_DIR) / "corpus" / "pal";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(corpus)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    int programmed = 0, refused = 0;
+    std::set<std::string> mismatched;
+    for (const fs::path& f : files) {
+        std::string name = f.filename().string();
+        chain_run r = run_chain(f, work);
+        std::string verdict;
+        if (!r.done) {
+            // Refused: the first numbered message says why.
+            std::istringstream lines(r.log);
+            std::string line;
+            while (std::getline(lines, line))
+                if (line.find("Error") != std::string::npos || line.find("error:") != std::string::npos) {
+                    verdict = line;
+                    break;
+                }
+            EXPECT_NE(verdict, "") << name << "\n" << r.log;
+            ++refused;
+            std::cout << "[ refused    ] " << name << ": " << verdict << "\n";
+            continue;
+        }
+        pal_source src = read_pal_source(slurp(f));
+        ASSERT_EQ(src.problem, "") << name;
+        ASSERT_FALSE(r.jed.empty()) << name << "\n" << r.log;
+        jedutil_view view = run_jedutil(r.jed.string(), "PAL" + src.part);
+        ASSERT_TRUE(view.ran) << name << "\n" << view.text;
+        std::vector<std::string> d = differences(src, view, r.jed);
+        if (!d.empty()) {
+            mismatched.insert(r.dir.filename().string());
+            std::cout << "[ MISMATCH   ] " << name << ":" << joined(d) << "\n";
+            continue;
+        }
+        ++programmed;
+        std::cout << "[ programmed ] " << name << ": PAL" << src.part << ", " << src.equations.size()
+                  << " equations equivalent\n";
+    }
+    std::cout << programmed << " programmed, " << refused << " refused, " << mismatched.size()
+              << " programmed with a difference\n";
+    EXPECT_EQ(programmed + refused + static_cast<int>(mismatched.size()), static_cast<int>(files.size()));
+    // A source the chain programs differently from what it says is a fault
+    // of the chain; the ones known are listed with their cause, and the
+    // list must stay exact (a fixed one must be taken off it).
+    const std::set<std::string> known = {
+        // REDUCE without reduction (the translated module's flag -r0) keeps
+        // the later of two opposite literals in a product, so the source's
+        // always-false term /QD * QA * QD is programmed as QD * QA.
+        "44902A",
+    };
+    EXPECT_EQ(mismatched, known);
+}
