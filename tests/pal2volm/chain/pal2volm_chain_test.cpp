@@ -3,7 +3,7 @@
 // combination of pin levels; the function tables grade in VECGRADE without
 // a failing vector. The real sources of the shared corpus either go the
 // same way or are refused with a message naming what is wrong in them.
-#include "../jedlist/jedutil_view.h"
+#include "../../jedlist/jedutil_view.h"
 #include "pal_equations.h"
 
 #include <gtest/gtest.h>
