@@ -1,5 +1,7 @@
 #include "reduce/equation_parser.h"
 
+#include <algorithm>
+
 #include "reduce/messages.h"
 
 namespace reduce {
@@ -20,6 +22,10 @@ passlib::lexical_codes tm2_lexical_codes() {
 }
 
 namespace {
+
+// Equations nested deeper than this are refused (RG350) rather than let
+// the recursive reader, reductions and writers run out of stack.
+constexpr int nesting_limit = 4000;
 
 class equation_parser {
 public:
@@ -74,43 +80,69 @@ private:
         if (leaf.kind == number_leaf) file_error(340);
     }
 
-    node_ptr expression() {
-        node_ptr left = term();
+    // Height of the tree built so far below the current operand, and depth
+    // of the reader's own recursion: both are bounded.
+    struct nesting_guard {
+        explicit nesting_guard(int& depth) : depth_(depth) {
+            if (++depth_ > nesting_limit) file_error(350);
+        }
+        ~nesting_guard() { --depth_; }
+        int& depth_;
+    };
+
+    node_ptr combine(uint16_t code, node_ptr left, int& left_height, node_ptr right, int right_height) {
+        left_height = std::max(left_height, right_height) + 1;
+        if (left_height > nesting_limit) file_error(350);
+        return make_operator(code, std::move(left), std::move(right));
+    }
+
+    node_ptr expression() { return expression(height_); }
+
+    node_ptr expression(int& height) {
+        nesting_guard guard(recursion_);
+        node_ptr left = term(height);
         while (op_ == code_or || op_ == code_xor || op_ == code_xnor) {
             auto code = static_cast<uint16_t>(op_);
             read_operator();
-            left = make_operator(code, std::move(left), term());
+            int right_height = 0;
+            node_ptr right = term(right_height);
+            left = combine(code, std::move(left), height, std::move(right), right_height);
         }
         return left;
     }
 
-    node_ptr term() {
-        node_ptr left = factor();
+    node_ptr term(int& height) {
+        height = 0;
+        node_ptr left = factor(height);
         while (op_ == code_and) {
             read_operator();
-            left = make_operator(code_and, std::move(left), factor());
+            int right_height = 0;
+            node_ptr right = factor(right_height);
+            left = combine(code_and, std::move(left), height, std::move(right), right_height);
         }
         return left;
     }
 
-    node_ptr factor() {
+    node_ptr factor(int& height) {
         if (op_ == code_not) {
+            nesting_guard guard(recursion_);
             read_operator();
-            node_ptr operand = factor();
+            node_ptr operand = factor(height);
             flip_polarity(*operand);
             return operand;
         }
         // A binary operator where an operand should start.
         if (op_ != 0) file_error(317);
-        return primary();
+        return primary(height);
     }
 
-    node_ptr primary() {
+    node_ptr primary(int& height) {
         in_.skip_white();
+        height = 0;
         if (in_.current() == '(') {
             in_.next_char();
             read_operator();
-            node_ptr inner = expression();
+            node_ptr inner = expression(height);
             in_.skip_white();
             if (in_.current() != ')') file_error(314);
             in_.next_char();
@@ -141,6 +173,8 @@ private:
     passlib::token_reader& in_;
     unsigned symbol_count_;
     int op_ = 0;
+    int recursion_ = 0;
+    int height_ = 0;
 };
 
 }  // namespace

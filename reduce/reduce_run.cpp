@@ -1,5 +1,10 @@
 #include "reduce/reduce_run.h"
 
+#include <pthread.h>
+
+#include <exception>
+#include <functional>
+
 #include "passlib/pass_framework.h"
 #include "reduce/messages.h"
 #include "reduce/reduce_state.h"
@@ -7,7 +12,51 @@
 
 namespace reduce {
 
+namespace {
+
+// The reader, the reductions and the writers recurse over equation trees
+// (up to the reader's nesting limit); the run gets a stack that is ample
+// for that, whatever the process was started with.
+constexpr std::size_t run_stack_bytes = std::size_t{1} << 30;
+
+struct stack_job {
+    std::function<int()> body;
+    int result = 1;
+    std::exception_ptr failure;
+};
+
+void* run_job(void* argument) {
+    auto* job = static_cast<stack_job*>(argument);
+    try {
+        job->result = job->body();
+    } catch (...) {
+        job->failure = std::current_exception();
+    }
+    return nullptr;
+}
+
+int with_large_stack(std::function<int()> body) {
+    stack_job job;
+    job.body = std::move(body);
+    pthread_attr_t attributes;
+    pthread_t thread;
+    bool started = pthread_attr_init(&attributes) == 0 &&
+                   pthread_attr_setstacksize(&attributes, run_stack_bytes) == 0 &&
+                   pthread_create(&thread, &attributes, run_job, &job) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!started) return job.body();  // no thread to be had: the process stack
+    pthread_join(thread, nullptr);
+    if (job.failure) std::rethrow_exception(job.failure);
+    return job.result;
+}
+
+}  // namespace
+
 int run_reduce(int argc, const char* const* argv) {
+    return with_large_stack([argc, argv] { return run_reduce_here(argc, argv); });
+}
+
+int run_reduce_here(int argc, const char* const* argv) {
     return passlib::run_pass([&] {
         reset_run_state();
         passlib::set_style({"", "", "RH"});

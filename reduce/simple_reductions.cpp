@@ -10,15 +10,9 @@ namespace reduce {
 
 namespace {
 
-struct literal {
-    uint8_t kind;      // signal_leaf or number_leaf
-    uint8_t polarity;  // numbers are made true
-    uint16_t code;
-    bool operator==(const literal&) const = default;
-};
-
-using product = std::vector<literal>;
-using sum = std::vector<product>;
+using literal = sum_literal;
+using product = reduced_product;
+using sum = reduced_sum;
 
 // Element order of two leaves: numbers first by value; signals by index,
 // the complemented one before the true one.
@@ -189,10 +183,13 @@ node_ptr make_chain(uint16_t code, const Items& items, Make make_item) {
 
 }  // namespace
 
-node_ptr simple_reductions(node_ptr right) {
-    sum s = expander().expand(*right, false);
-    right.reset();
+reduced_sum simple_reductions(const expr_node& right) {
+    sum s = expander().expand(right, false);
     tidy_sum(s);
+    return s;
+}
+
+node_ptr sum_tree(const reduced_sum& s) {
     return make_chain(code_or, s, [](const product& p) { return make_chain(code_and, p, leaf_node); });
 }
 

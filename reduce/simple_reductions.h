@@ -5,20 +5,37 @@
 // becoming 0) and the sum tidied the same way (0 dropped, repeated products
 // removed, a sum holding 1 or a literal and its complement becoming 1).
 //
-// The result is the tree the rewriting to a fixed point, the chain sorts and
-// the chain simplifications would give, element for element: an OR chain
-// c(e1, c(e2, ... c(en-1, en))) of products, each a leaf or an AND chain of
-// leaves, in element order (numbers first by value, then signals by symbol
-// index with the complemented one first, then products by length and then
-// literal by literal). It is computed directly, in time linear in the size
-// of the sum it produces (plus its sort), instead of by restarting the
-// rewriting from the root after every change.
+// The result is the sum the rewriting to a fixed point, the chain sorts and
+// the chain simplifications would give, element for element: the elements
+// of the OR chain c(e1, c(e2, ... c(en-1, en))), each a leaf or the leaves
+// of an AND chain, in element order (numbers first by value, then signals by
+// symbol index with the complemented one first, then products by length and
+// then literal by literal). It is computed directly, in time linear in the
+// size of the sum it produces (plus its sort), instead of by restarting the
+// rewriting from the root after every change; and it is kept flat, so a sum
+// of millions of products needs no tree of that depth.
 #pragma once
+
+#include <vector>
 
 #include "reduce/equation_tree.h"
 
 namespace reduce {
 
-node_ptr simple_reductions(node_ptr right);
+struct sum_literal {
+    uint8_t kind;      // signal_leaf or number_leaf
+    uint8_t polarity;  // numbers are always true
+    uint16_t code;     // symbol index, or the number's value
+    bool operator==(const sum_literal&) const = default;
+};
+using reduced_product = std::vector<sum_literal>;
+// A lone number is a product of one number literal; a sum is never empty.
+using reduced_sum = std::vector<reduced_product>;
+
+reduced_sum simple_reductions(const expr_node& right);
+
+// The sum as the chain tree the rewriting leaves (an OR chain of products,
+// each a leaf or an AND chain).
+node_ptr sum_tree(const reduced_sum& sum);
 
 }  // namespace reduce

@@ -78,9 +78,7 @@ private:
     bool reported_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<output_record> convert_equation(const expr_node& equation, const std::string& output_name) {
+std::unique_ptr<output_record> record_head(const expr_node& equation) {
     auto record = std::make_unique<output_record>();
     target_parts target = split_target(equation);
     if (!target.leaf) internal_error(301);
@@ -88,6 +86,64 @@ std::unique_ptr<output_record> convert_equation(const expr_node& equation, const
     record->enable_flag = target.enable_flag;
     record->record_polarity = equation.polarity;
     record->assign_code = equation.code;
+    return record;
+}
+
+int literal_key(const sum_literal& lit) {
+    if (lit.kind == signal_leaf) return lit.code;
+    return lit.code == 1 ? key_one : key_zero;
+}
+
+void collect_sum_keys(const reduced_sum& sum, std::vector<int>& vars) {
+    for (const auto& product : sum)
+        for (const auto& lit : product) vars.push_back(literal_key(lit));
+}
+
+cube_sum sum_terms(const reduced_sum& sum, const std::vector<int>& vars) {
+    cube_sum terms;
+    terms.reserve(sum.size());
+    for (const auto& product : sum) {
+        cube_term term(vars.size(), '-');
+        for (const auto& lit : product) {
+            int position = var_position(vars, literal_key(lit));
+            if (position < 0) internal_error(359);
+            term[static_cast<std::size_t>(position)] = lit.polarity == complemented ? '0' : '1';
+        }
+        terms.push_back(std::move(term));
+    }
+    return terms;
+}
+
+void sort_keys(std::vector<int>& vars) {
+    std::sort(vars.begin(), vars.end());
+    vars.erase(std::unique(vars.begin(), vars.end()), vars.end());
+    if (vars.empty()) internal_error(399);
+}
+
+}  // namespace
+
+std::unique_ptr<output_record> convert_reduced(const expr_node& equation, const reduced_sum& sum) {
+    auto record = record_head(equation);
+    collect_sum_keys(sum, record->vars);
+    sort_keys(record->vars);
+    record->first_sum = sum_terms(sum, record->vars);
+    return record;
+}
+
+std::unique_ptr<output_record> convert_reduced(const expr_node& equation, const reduced_sum& first,
+                                               const reduced_sum& second) {
+    auto record = record_head(equation);
+    record->xor_flag = 1;
+    collect_sum_keys(first, record->vars);
+    collect_sum_keys(second, record->vars);
+    sort_keys(record->vars);
+    record->first_sum = sum_terms(first, record->vars);
+    record->second_sum = sum_terms(second, record->vars);
+    return record;
+}
+
+std::unique_ptr<output_record> convert_equation(const expr_node& equation, const std::string& output_name) {
+    auto record = record_head(equation);
     const expr_node* right = equation.second.get();
     if (!right) internal_error(399);
     record->xor_flag = right->is_operator(code_xor) ? 1 : 0;

@@ -9,6 +9,7 @@
 
 #include "passlib/pass_framework.h"
 #include "reduce/equation_tree.h"
+#include "reduce/simple_reductions.h"
 
 namespace reduce {
 
@@ -41,5 +42,11 @@ int var_position(const std::vector<int>& vars, int key);
 // into a record. A right side that is not a sum of products is logical
 // error 304 with `output_name`; the record is still built.
 std::unique_ptr<output_record> convert_equation(const expr_node& equation, const std::string& output_name);
+
+// The same from the simple reductions' sum of the whole right side, or of
+// the two operands of an exclusive OR kept for an exclusive-OR output.
+std::unique_ptr<output_record> convert_reduced(const expr_node& equation, const reduced_sum& sum);
+std::unique_ptr<output_record> convert_reduced(const expr_node& equation, const reduced_sum& first,
+                                               const reduced_sum& second);
 
 }  // namespace reduce

@@ -279,17 +279,16 @@ private:
         while (current() != '$') {
             node_ptr equation = parse_equation(in_, symbol_count());
             check_equation(*equation);
-            if (st.reduction_choice != 0) {
-                if (keeps_exclusive_or(*equation)) {
-                    expr_node& right = *equation->second;
-                    right.first = simple_reductions(std::move(right.first));
-                    right.second = simple_reductions(std::move(right.second));
-                } else {
-                    equation->second = simple_reductions(std::move(equation->second));
-                }
+            if (st.reduction_choice == 0) {
+                int output = split_target(*equation).leaf->code;
+                records.push_back(convert_equation(*equation, symbol(output).name));
+            } else if (keeps_exclusive_or(*equation)) {
+                const expr_node& right = *equation->second;
+                records.push_back(
+                    convert_reduced(*equation, simple_reductions(*right.first), simple_reductions(*right.second)));
+            } else {
+                records.push_back(convert_reduced(*equation, simple_reductions(*equation->second)));
             }
-            int output = split_target(*equation).leaf->code;
-            records.push_back(convert_equation(*equation, symbol(output).name));
             equation.reset();
             in_.skip_white();
         }

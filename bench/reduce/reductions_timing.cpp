@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     passlib::set_err(&quiet);
     std::printf("k products literals fast_us literal_us\n");
     for (int k = 1; k <= kmax; ++k) {
-        double fast = best_microseconds([&] { reduce::simple_reductions(distributing(k)); }, 5);
+        double fast = best_microseconds([&] { reduce::simple_reductions(*distributing(k)); }, 5);
         double literal = -1;
         if (k <= literal_kmax)
             literal = best_microseconds([&] { literal_oracle::simple_reductions(distributing(k)); }, k <= 6 ? 5 : 1);

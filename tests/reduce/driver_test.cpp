@@ -260,6 +260,9 @@ TEST(ReduceErrors, EveryReaderErrorNumber) {
         {345, header + standard_module("BP0\nP5=P1;\n$\n", {{5, 2}})},
         {348, header + standard_module("BP0\nP6=P1;\n$\n", {{6, 1}})},
         {349, in_block("P1=P2;")},
+        {350, in_block("P5=" + std::string(4001, '(') + "P1" + std::string(4001, ')') + ";")},
+        {350, in_block("P5=" + std::string(4001, '!') + "P1;")},
+        {350, in_block("P5=P1" + [] { std::string s; for (int i = 0; i < 4001; ++i) s += "|P2"; return s; }() + ";")},
     };
     for (const auto& c : cases) {
         auto r = run(c.input);

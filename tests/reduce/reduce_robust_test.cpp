@@ -39,6 +39,18 @@ TEST(ReduceRobust, MutatedDesignsEndCleanly) {
     }
 }
 
+// Nesting up to the reader's limit goes through every stage (and its
+// recursion) without running out of stack.
+TEST(ReduceRobust, DeepestAcceptedNestingIsReducedAndMinimised) {
+    std::string sum = "P1";
+    for (int i = 0; i < 3999; ++i) sum += i % 2 ? "|P2" : "|P3&P4";
+    std::string parens = std::string(3990, '(') + "P1|P2" + std::string(3990, ')');
+    for (const char* choice : {"-R0", "-R2"}) {
+        auto r = run(standard_design("P5=" + sum + ";\nPa=" + parens + ";\n"), {choice});
+        EXPECT_EQ(r.exit_code, 0) << choice << r.messages;
+    }
+}
+
 TEST(ReduceRobust, TruncatedDesignsEndWithOneError) {
     const std::string seed = standard_design("P5=(P1&P2|\n  !P4);\nWP6=P3;\n");
     for (std::size_t cut = 0; cut < seed.size(); ++cut) {

@@ -20,7 +20,7 @@ TEST(ReductionsOracle, FastAndLiteralGiveTheSameTree) {
     // Depths 2 to 4: the literal rewriting is quadratic and worse.
     for (int i = 0; i < 3000; ++i) {
         auto e = reduce_test::random_expr(random, signals, 2 + i % 3);
-        reduce::node_ptr fast = reduce::simple_reductions(e->node());
+        reduce::node_ptr fast = reduce::sum_tree(reduce::simple_reductions(*e->node()));
         reduce::node_ptr literal = literal_oracle::simple_reductions(e->node());
         ASSERT_EQ(reduce::tree_text(*fast), reduce::tree_text(*literal)) << e->text();
     }
