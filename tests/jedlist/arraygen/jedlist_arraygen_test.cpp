@@ -53,7 +53,9 @@ TEST(ArraygenFiles, OneProgrammedTermIsWhereJedutilFindsIt) {
         ASSERT_EQ(e.terms[c.output_pin].size(), 1u) << c.name;
         EXPECT_EQ(*e.terms[c.output_pin].begin(), c.term) << c.name;
         for (const auto& [pin, terms] : e.terms) {
-            if (pin != c.output_pin) EXPECT_TRUE(terms.empty()) << c.name << " pin " << pin;
+            if (pin != c.output_pin) {
+                EXPECT_TRUE(terms.empty()) << c.name << " pin " << pin;
+            }
         }
     }
     fs::remove_all(work);
