@@ -1,0 +1,50 @@
+// tutorial: the suite's on-line tutorial, full screen.
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "host_terminal.h"
+#include "keyboard.h"
+#include "messages.h"
+#include "serial_port.h"
+#include "terminal_renderer.h"
+#include "viewer.h"
+
+int main() {
+  using namespace platform;
+  host_terminal term;
+  if (!term.enter()) {
+    std::fputs("tutorial: the keyboard and screen must be a terminal\n", stderr);
+    return 1;
+  }
+  pc_screen screen;
+  bool colour = host_terminal::colours() >= 8;
+  terminal_renderer renderer([&term](std::string_view s) { term.write(s); }, colour, host_terminal::utf8());
+  terminal_keyboard keyboard(term);
+  // The port is opened now and set up for each download; a port that does
+  // not open fails the download's checks.
+  posix_serial_port port;
+  port.open();
+  file_printer printer;
+  bell_speaker speaker([&term] { term.write("\a"); });
+  system_clock clock;
+  bool rendering_colour = colour;
+  tutorial::viewer* shown = nullptr;
+  tutorial::devices d{screen, keyboard, port, printer, speaker, clock, colour, [&] {
+                        bool want = shown && !shown->monochrome() && colour;
+                        if (want != rendering_colour) renderer.set_colour(rendering_colour = want);
+                        renderer.present(screen);
+                      }};
+  tutorial::viewer v(d);
+  shown = &v;
+  int code = 0;
+  try {
+    code = v.run();
+  } catch (const tutorial::internal_error& e) {
+    term.leave();
+    std::fputs(e.what(), stdout);
+    return 1;
+  }
+  term.leave();
+  return code;
+}
