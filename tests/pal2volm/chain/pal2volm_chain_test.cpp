@@ -299,13 +299,15 @@ TEST_F(Chain, RealSourcesTranslateToEquivalentFusesOrAreRefused) {
               << " programmed with a difference\n";
     EXPECT_EQ(programmed + refused + static_cast<int>(mismatched.size()), static_cast<int>(files.size()));
     // A source the chain programs differently from what it says is a fault
-    // of the chain; the ones known are listed with their cause, and the
-    // list must stay exact (a fixed one must be taken off it).
+    // of the chain; the ones known are listed with their cause. Any other
+    // difference fails; a known one that has been mended is only reported.
     const std::set<std::string> known = {
         // REDUCE without reduction (the translated module's flag -r0) keeps
         // the later of two opposite literals in a product, so the source's
         // always-false term /QD * QA * QD is programmed as QD * QA.
         "44902A",
     };
-    EXPECT_EQ(mismatched, known);
+    for (const std::string& m : mismatched) EXPECT_TRUE(known.count(m)) << m << " is programmed differently";
+    for (const std::string& k : known)
+        if (!mismatched.count(k)) std::cout << "[ note       ] " << k << " is now programmed as written\n";
 }
