@@ -41,6 +41,7 @@ struct pattern {
     int column = -1;      // table 2: the column the term is LOW through
     int target = 0;       // the target fuse
     int faults = 0;       // faults the pattern covers
+    bool solo = false;    // failed in a merged entry: tried on its own from then on
     columns_t value, care;
 };
 
@@ -93,6 +94,8 @@ private:
     bool try_entry(const std::vector<int>& chain, const columns_t& care, columns_t& v, bool brute,
                    std::vector<int>& hits, bool& repaired);
     void trace_try(int rows, const std::vector<int>& chain);
+    bool fix_pairs(int term, int except, columns_t& fixed, columns_t& v) const;
+    bool lower_term(int term, columns_t& fixed, columns_t& v) const;
     void sort_found();
     void make_vectors();
     void step();
@@ -202,12 +205,16 @@ bool generator::compatible(const columns_t& value, const columns_t& care, const 
 // search meets a pattern with which it may never share a vector.
 void generator::insert(int id) {
     const pattern& n = patterns_[static_cast<std::size_t>(id)];
-    if (!s_.has(act_no_minimise)) {
+    if (!s_.has(act_no_minimise) && !n.solo) {
         for (int e : remaining_) {
             entry& en = entries_[static_cast<std::size_t>(e)];
-            bool stop = false;
+            bool stop = false, pass_over = false;
             for (int q : en.chain) {
                 const pattern& o = patterns_[static_cast<std::size_t>(q)];
+                if (o.solo) {
+                    pass_over = true;
+                    break;
+                }
                 if ((o.table == 1 && n.table == 1 && !o.enable && !n.enable) || (o.table == 2 && o.enable) ||
                     (n.table == 2 && n.enable)) {
                     stop = true;
@@ -215,7 +222,7 @@ void generator::insert(int id) {
                 }
             }
             if (stop) break;
-            if (!compatible(en.value, en.care, n)) continue;
+            if (pass_over || !compatible(en.value, en.care, n)) continue;
             for (int w = 0; w < words_; ++w) {
                 std::size_t k = static_cast<std::size_t>(w);
                 en.value[k] = (en.value[k] & en.care[k]) | (n.value[k] & n.care[k]);
@@ -371,12 +378,54 @@ void generator::trace_try(int rows, const std::vector<int>& chain) {
     o << "\n";
 }
 
+// Fixes the free pairs of a term to its term-true values (the term HIGH);
+// false when one of its fixed pairs is already held the other way.
+bool generator::fix_pairs(int term, int /*except*/, columns_t& fixed, columns_t& v) const {
+    const int first = m_.term_first(term);
+    for (int c = 0; c + 1 < columns_; c += 2) {
+        bool a = m_.intact(first + c), b = m_.intact(first + c + 1);
+        if (a == b) {
+            if (a) return false;  // a pair no value satisfies
+            continue;
+        }
+        if (bit(fixed, c) && bit(v, c) != a) return false;
+    }
+    bool changed = false;
+    for (int c = 0; c + 1 < columns_; c += 2) {
+        bool a = m_.intact(first + c), b = m_.intact(first + c + 1);
+        if (a == b || bit(fixed, c)) continue;
+        put(v, c, a);
+        put(v, c + 1, !a);
+        put(fixed, c, true);
+        put(fixed, c + 1, true);
+        changed = true;
+    }
+    return changed;
+}
+
+// Makes a HIGH term LOW through its first free pair.
+bool generator::lower_term(int term, columns_t& fixed, columns_t& v) const {
+    const int first = m_.term_first(term);
+    for (int c = 0; c + 1 < columns_; c += 2) {
+        bool a = m_.intact(first + c), b = m_.intact(first + c + 1);
+        if (a == b || bit(fixed, c)) continue;
+        put(v, c, !a);
+        put(v, c + 1, a);
+        put(fixed, c, true);
+        put(fixed, c + 1, true);
+        return true;
+    }
+    return false;
+}
+
 // Tries the patterns of one entry with the completed values `v`, repairing
 // feedback conflicts; `hits` receives the patterns exposed.
 bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, columns_t& v, bool brute,
                           std::vector<int>& hits, bool& repaired) {
     hits.clear();
     int brute_tries = 0, brute_pin = -1;
+    columns_t fixed = care;  // the entry's pairs and those repairs add
+    int unmask_tries = 0;
     for (int attempt = 0; attempt < 4 * columns_ + 8; ++attempt) {
         int rows = fill_rows(v, chain, nullptr);
         if (simulate_rows(rows) == not_settled) return false;
@@ -397,7 +446,7 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
         if (bad < 0) {
             // Free pairs the device drives itself take the device's value.
             for (int c = 0; c < columns_; ++c) {
-                if (bit(care, c)) continue;
+                if (bit(fixed, c)) continue;
                 int pin = m_.column_pin(c);
                 if (pin >= np_ || !(m_.pin(pin).type & (t_io | t_out_prog)) || (m_.pin(pin).type & t_reg)) continue;
                 bool device = (after[c >> 6] >> (c & 63)) & 1u;
@@ -418,7 +467,31 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
                 }
                 found_scratch_ = std::move(f);
             }
-            return !hits.empty();
+            if (!hits.empty()) return true;
+            // A single pattern that floats or is masked: fix the pairs of
+            // its enable term, or make the masking term LOW through one of
+            // its free pairs, and try again.
+            if (chain.size() != 1 || unmask_tries >= m_.pin(patterns_[static_cast<std::size_t>(chain[0])].pin).term_count + 1)
+                return false;
+            ++unmask_tries;
+            const pattern& pt = patterns_[static_cast<std::size_t>(chain[0])];
+            const model_pin& p = m_.pin(pt.pin);
+            int outcome = evaluate(pt);
+            bool changed = false;
+            if (outcome == high_impedance && (p.type & t_term_enable)) {
+                changed = fix_pairs(p.enable_term, -1, fixed, v);
+            } else if (outcome == masked && !pt.enable) {
+                int begin = p.term_begin, end = p.term_begin + p.term_count;
+                if (p.type & t_xor) {
+                    if (pt.group == 0) end = p.term_begin + p.xor_split;
+                    else begin = p.term_begin + p.xor_split;
+                }
+                for (int t = begin; t < end && !changed; ++t)
+                    if (t != pt.term && m_.term_status(t) == status_high) changed = lower_term(t, fixed, v);
+            }
+            if (!changed) return false;
+            repaired = true;
+            continue;
         }
         // A conflict on a fixed pair: only brute force repairs it, through
         // the product terms of the combinatorial pin driving the column.
@@ -507,7 +580,14 @@ int generator::run() {
             }
             bool repaired = false;
             if (!try_entry(en.chain, en.care, v, brute, hits, repaired)) {
-                stay.push_back(e);
+                // Patterns merged by their care sets alone may still mask one
+                // another; after a failure together they are tried apart.
+                if (en.chain.size() > 1) {
+                    for (int q : en.chain) patterns_[static_cast<std::size_t>(q)].solo = true;
+                    for (int q : en.chain) split_off.push_back(q);
+                } else {
+                    stay.push_back(e);
+                }
                 continue;
             }
             used[static_cast<std::size_t>(e)] = 1;
