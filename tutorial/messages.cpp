@@ -13,7 +13,7 @@ constexpr std::pair<text_id, std::string_view> texts[] = {
     {text_id::keys_first, "   Space: next page       G: go to page      P: print      R: return to menu   "},
     {text_id::keys_last, "     B: back up       G: go to page       P: print       R: return to menu     "},
     {text_id::keys_middle, " Space: next page    B: back up   G: go to page   P: print   R: return to menu "},
-    {text_id::keys_only, "                   G: go to page       P: print       R: return to menu        "},
+    {text_id::keys_only, "              G: go to page       P: print       R: return to menu             "},
     {text_id::download_error, "Error -- download not completed. \n"},
     {text_id::directory_title, "DIRECTORY"},
     {text_id::directory_header, "Page   Title                           Page   Title"},
