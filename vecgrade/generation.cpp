@@ -676,34 +676,17 @@ int generator::run() {
     return iterations;
 }
 
-// Largest fault count first; blocks of equal count keep their inner order
-// and end up in the reverse of their order before sorting.
 void generator::sort_found() {
     std::vector<int> counts;
     for (const found& f : found_) counts.push_back(f.faults);
-    std::sort(counts.begin(), counts.end());
-    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
-    std::vector<found> list = std::move(found_);
-    for (int count : counts) {
-        std::vector<std::vector<found>> blocks;
-        std::vector<found> rest;
-        for (std::size_t k = 0; k < list.size();) {
-            if (list[k].faults != count) {
-                rest.push_back(std::move(list[k++]));
-                continue;
-            }
-            std::vector<found> block;
-            while (k < list.size() && list[k].faults == count) block.push_back(std::move(list[k++]));
-            blocks.push_back(std::move(block));
-        }
-        std::vector<found> sorted;
-        for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
-            for (found& f : *b) sorted.push_back(std::move(f));
-        for (found& f : rest) sorted.push_back(std::move(f));
-        list = std::move(sorted);
-        status_.dot();
-    }
-    found_ = std::move(list);
+    std::vector<int> order = sort_order(counts);
+    std::vector<int> values = counts;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    for (std::size_t k = 0; k < values.size(); ++k) status_.dot();
+    std::vector<found> sorted;
+    for (int i : order) sorted.push_back(std::move(found_[static_cast<std::size_t>(i)]));
+    found_ = std::move(sorted);
 }
 
 // ---------------------------------------------------------------- vectors
@@ -801,6 +784,34 @@ void generator::make_vectors() {
 }
 
 }  // namespace
+
+std::vector<int> sort_order(const std::vector<int>& counts) {
+    std::vector<int> list(counts.size());
+    for (std::size_t k = 0; k < list.size(); ++k) list[k] = static_cast<int>(k);
+    std::vector<int> values = counts;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    auto count_of = [&](int i) { return counts[static_cast<std::size_t>(i)]; };
+    for (int value : values) {
+        std::vector<std::vector<int>> blocks;
+        std::vector<int> rest;
+        for (std::size_t k = 0; k < list.size();) {
+            if (count_of(list[k]) != value) {
+                rest.push_back(list[k++]);
+                continue;
+            }
+            std::vector<int> block;
+            while (k < list.size() && count_of(list[k]) == value) block.push_back(list[k++]);
+            blocks.push_back(std::move(block));
+        }
+        // Moving each block to the front in turn leaves the last one first.
+        std::vector<int> next;
+        for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) next.insert(next.end(), b->begin(), b->end());
+        next.insert(next.end(), rest.begin(), rest.end());
+        list = std::move(next);
+    }
+    return list;
+}
 
 int generate(test_model& model, fault_table& faults, const settings& s, const vector_list& user,
              vector_list& generated, status_line& status, const generation_io& io) {

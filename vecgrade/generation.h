@@ -9,6 +9,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <vector>
 
 #include "vecgrade/fault_table.h"
 #include "vecgrade/options.h"
@@ -23,6 +24,13 @@ struct generation_io {
     std::ostream* patterns = nullptr; // debug letter U
     std::ostream* tries = nullptr;    // debug letter W
 };
+
+// Sorting (action flag S): the order of entries with the given fault
+// counts. For each count in rising order, every maximal run of consecutive
+// entries with that count moves as a block to the front; the result runs
+// from the largest count down, blocks of equal count in the reverse of their
+// earlier order.
+std::vector<int> sort_order(const std::vector<int>& counts);
 
 // Runs generation when action flag G is set; returns the number of
 // iterations run (0 without G or when nothing is left to detect). Appends

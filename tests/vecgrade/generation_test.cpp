@@ -10,6 +10,7 @@
 
 #include "design_maker.h"
 #include "vecgrade/background.h"
+#include "vecgrade/generation.h"
 #include "vecgrade_test_support.h"
 
 namespace {
@@ -110,5 +111,128 @@ INSTANTIATE_TEST_SUITE_P(Parts, GeneratedVectors,
                          [](const ::testing::TestParamInfo<part_case>& i) {
                              return std::string(i.param.name) + (i.param.fixture ? "_synthetic" : "");
                          });
+
+
+TEST(Sorting, LargestCountFirstEqualBlocksReversed) {
+    // Entries a2 b1 c2 d3 e1: after the 1s move to the front, a and c are
+    // adjacent and move as one block.
+    EXPECT_EQ(vecgrade::sort_order({2, 1, 2, 3, 1}), (std::vector<int>{3, 0, 2, 4, 1}));
+    EXPECT_EQ(vecgrade::sort_order({1, 1, 2, 2}), (std::vector<int>{2, 3, 0, 1}));
+    EXPECT_EQ(vecgrade::sort_order({5, 3, 5}), (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(vecgrade::sort_order({}), std::vector<int>{});
+}
+
+// P16L8 fixture: pin 19 = /(pin 2 & pin 3), always enabled.
+std::vector<uint8_t> nand_fuses() {
+    std::vector<uint8_t> f(2048, 1);
+    for (int c = 0; c < 64; ++c) f[static_cast<std::size_t>(c)] = 0;
+    f[32] = f[36] = 1;
+    return f;
+}
+
+struct generated_run {
+    vgtest::run_result r;
+    std::string report, jedec;
+};
+
+generated_run run_nand(const vgtest::temp_dir& dir, const std::string& flags, const std::vector<std::string>& user,
+                       const std::string& debug = "") {
+    vgtest::device_path devices(vgtest::fixture_devices());
+    std::string in = dir.write("n.jed", vgtest::jedec_text(nand_fuses(), 20, user));
+    std::vector<std::string> args{"-I" + in, "-NP16L8", "-U" + flags, "-O" + dir.file("o.jed"), "-L" + dir.file("o.rpt")};
+    if (!debug.empty()) args.push_back("--" + debug);
+    generated_run g;
+    g.r = vgtest::run(args);
+    g.report = vgtest::read_file(dir.file("o.rpt"));
+    g.jedec = vgtest::read_file(dir.file("o.jed"));
+    return g;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(Generation, NothingLeftToDetect) {
+    vgtest::temp_dir dir;
+    generated_run g = run_nand(dir, "cg", {"X11XXXXXXNXXXXXXXXLN", "X01XXXXXXNXXXXXXXXHN", "X10XXXXXXNXXXXXXXXHN"});
+    EXPECT_EQ(g.r.exit_code, 0);
+    EXPECT_FALSE(contains(g.report, "Generation Statistics"));
+    EXPECT_FALSE(contains(g.r.err, "generation"));
+    EXPECT_TRUE(contains(g.report, "Generated vectors:    0\n"));
+    EXPECT_TRUE(contains(g.report, "Coverage of known faults = 100.0% with 0 iterations\n"));
+    EXPECT_EQ(v_fields(g.jedec).size(), 3u);
+}
+
+TEST(Generation, OneIterationWithDigitOne) {
+    vgtest::temp_dir dir;
+    generated_run g = run_nand(dir, "cg1", {});
+    EXPECT_TRUE(contains(g.report, "___________________Generation Statistics_________________\n"
+                                   " _Iteration_    _Detected_   _Undetected_   _Coverage_\n"
+                                   "       1              4            0          100.0%\n"
+                                   "______________________Detected Faults"))
+        << g.report;
+    EXPECT_TRUE(contains(g.report, "with 1 iterations\n"));
+}
+
+TEST(Generation, OnlyStuckAtOneLeftGivesOneTableTwoPattern) {
+    vgtest::temp_dir dir;
+    generated_run g = run_nand(dir, "cg", {"X11XXXXXXNXXXXXXXXLN", "X01XXXXXXNXXXXXXXXHN"}, "u");
+    EXPECT_EQ(count_of(g.r.err, "pattern "), 1) << g.r.err;
+    EXPECT_TRUE(contains(g.r.err, "pattern 1, vector 3\n10--01--------------------------\n")) << g.r.err;
+    EXPECT_TRUE(contains(g.report, "Vector 3 \n S-A-1 fuse:     36 \n")) << g.report;
+}
+
+TEST(Generation, WithoutMinimisingEachPatternIsAVector) {
+    auto device = vgtest::fixture_device("p16l8.dev");
+    vgtest::device_path devices(vgtest::fixture_devices());
+    vgtest::temp_dir dir;
+    std::mt19937 rng(5);
+    for (int n = 0; n < 4; ++n) {
+        vgtest::design d;
+        std::string why;
+        ASSERT_TRUE(vgtest::make_design(*device, rng, d, why));
+        std::string in = dir.write("d.jed", vgtest::jedec_text(d.fuses, 20, {}));
+        vgtest::run_result r = vgtest::run({"-I" + in, "-NP16L8", "-Ucgo", "-O" + dir.file("o.jed"), "--u"});
+        EXPECT_EQ(static_cast<int>(v_fields(vgtest::read_file(dir.file("o.jed"))).size()), count_of(r.err, "pattern "));
+        vgtest::run_result merged = vgtest::run({"-I" + in, "-NP16L8", "-Ucg", "-O" + dir.file("m.jed"), "--u"});
+        EXPECT_LE(v_fields(vgtest::read_file(dir.file("m.jed"))).size(), v_fields(vgtest::read_file(dir.file("o.jed"))).size());
+    }
+}
+
+TEST(Generation, SameInputSameVectors) {
+    auto device = vgtest::library_device("P16R4");
+    if (!device) GTEST_SKIP() << "no P16R4 in the library";
+    vgtest::device_path devices(vgtest::library_dir());
+    vgtest::temp_dir dir;
+    std::mt19937 rng(8);
+    vgtest::design d;
+    std::string why;
+    ASSERT_TRUE(vgtest::make_design(*device, rng, d, why));
+    std::string in = dir.write("d.jed", vgtest::jedec_text(d.fuses, 20, {}));
+    std::vector<std::string> fields[2];
+    for (int k = 0; k < 2; ++k) {
+        vgtest::run_result r = vgtest::run({"-I" + in, "-NP16R4", "-Ucgsp", "-O" + dir.file("o" + std::to_string(k) + ".jed")});
+        ASSERT_EQ(r.exit_code, 0);
+        fields[k] = v_fields(vgtest::read_file(dir.file("o" + std::to_string(k) + ".jed")));
+    }
+    EXPECT_FALSE(fields[0].empty());
+    EXPECT_EQ(fields[0], fields[1]);
+}
+
+TEST(Generation, GenericAndIncludeOutputsCarryTheSameVectors) {
+    vgtest::temp_dir dir;
+    vgtest::device_path devices(vgtest::fixture_devices());
+    std::string in = dir.write("n.jed", vgtest::jedec_text(nand_fuses(), 20, {"X11XXXXXXNXXXXXXXXLN"}));
+    vgtest::run_result r = vgtest::run({"-I" + in, "-NP16L8", "-Ucgv", "-O" + dir.file("o.vec")});
+    EXPECT_EQ(r.exit_code, 0);
+    std::string vec = vgtest::read_file(dir.file("o.vec"));
+    EXPECT_EQ(vec.substr(0, 5), "* 20\n");
+    // The seed vector (the L read from the V field applies 0) then the two
+    // generated for the stuck-at-1 faults.
+    EXPECT_EQ(count_of(vec, "\n0"), 3) << vec;
+    EXPECT_TRUE(contains(vec, "0001 X11XXXXXXNXXXXXXXX0N XXXXXXXXXNXXXXXXXXLN\n")) << vec;
+}
 
 }  // namespace
