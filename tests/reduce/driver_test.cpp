@@ -100,6 +100,19 @@ TEST(ReduceBlocks, TheWholeBlockExample) {
                          standard_module("BP0\nP5=(P1&P2|\n  !P4);\n$\nCP0\nP5=(P5);\n#\nP5=(!P4\n|P1&P2);\n$\n"));
 }
 
+TEST(ReduceBlocks, ProgressDotsAreEndedBeforeTheNextMessage) {
+    std::string right;
+    for (int i = 0; i < 11; ++i) right += passlib::format_text("%s(P%x|\n  P%x)", i ? "&" : "", 1 + i % 4, 13 + i % 2);
+    auto r = run(standard_design("P5=" + right + ";\n"));
+    ASSERT_EQ(r.exit_code, 0) << r.messages;
+    const std::string head = banner + "module demo\n_device U1\nSimple Reductions\n";
+    ASSERT_EQ(r.messages.compare(0, head.size(), head), 0) << r.messages;
+    std::string rest = r.messages.substr(head.size());
+    std::size_t dots = rest.find_first_not_of('.');
+    EXPECT_GT(dots, 0u) << r.messages;
+    EXPECT_EQ(rest.substr(dots), "\n" + complete);
+}
+
 TEST(ReduceBlocks, EmptyBlockGivesEmptySections) {
     auto r = run(standard_design(""));
     ASSERT_EQ(r.exit_code, 0) << r.messages;
