@@ -4,6 +4,7 @@
 
 #include "recast/module.h"
 
+#include <cstdint>
 #include <string>
 
 namespace recast {
@@ -11,6 +12,9 @@ namespace recast {
 // Writes an expression with the pass's put_char/put_text: no white space
 // except the "\n  " break inside additive and relational operators.
 void write_expression(const node_ref& root);
+// The number of characters write_expression would write, worked out on the
+// node graph (saturating); the writer refuses an equation above 64 MiB.
+uint64_t written_length(const node_ref& root);
 // The same into a string (for diagnostics and tests).
 std::string expression_text(const node_ref& root);
 

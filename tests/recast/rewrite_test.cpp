@@ -185,3 +185,30 @@ TEST(Rewrite, ModuleMemoryIsGivenBack) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(passlib::alloc_count(), before);
 }
+
+TEST(Writer, EquationTooLargeToWriteIsRefusedBeforeWriting) {
+    // Comparing two sets of 32 signals spells the shared comparator chain out
+    // at every use: its text doubles with every bit.
+    auto set_of = [](int first) {
+        std::string s = "[";
+        for (int i = 0; i < 32; ++i) s += (i ? "," : "") + passlib::format_text("P%x", first + i);
+        return s + "]";
+    };
+    std::string records = "AP1 P1 = " + set_of(2) + " Q5b " + set_of(0x22) + ";$";
+    result r = run_tm1(one_module(records, 0x42));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("\nFatal error: equation too large to write ("), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("P1="), std::string::npos);
+
+    // The length worked out on the graph is the text's, shared operands
+    // counted at every use.
+    using namespace recast;
+    node_ref shared = new_operator(passlib::op_xor, new_signal(0x12), new_signal(3));
+    node_ref set = new_set(3);
+    set->elements->slot(1) = shared;
+    set->elements->slot(2) = new_constant(0x12345);
+    set->elements->slot(3) = new_operator(passlib::op_not, new_operator(passlib::op_and, shared, new_signal(4)));
+    node_ref eq = new_operator(passlib::op_assign, new_signal(1),
+                               new_operator(passlib::op_lt, set, new_operator(passlib::op_or, shared, new_dont_care())));
+    EXPECT_EQ(written_length(eq), expression_text(eq).size()) << expression_text(eq);
+}
