@@ -15,6 +15,7 @@ struct pin_entry {
     bool inverted = false;  // the pin-list entry had a leading "/" (a function-table column may flip it)
     bool listed_inverted = false;  // as the pin list gave it
     bool duplicate = false; // another pin has the same name
+    bool has_equation = false;  // an equation (with or without IF) drives the pin
 };
 
 class pin_table {

@@ -134,7 +134,8 @@ void vlm_writer::write_declarations() {
             numbers.push_back(std::to_string(p));
         }
         if (names.empty()) continue;
-        put("\t" + join(names, ",") + "\n\t\tpin  " + join(numbers, ",") + ";\n\n");
+        put("\t");
+        put(join(names, ",") + "\n\t\tpin  " + join(numbers, ",") + ";\n\n");
     }
 }
 
@@ -165,7 +166,10 @@ void vlm_writer::equation() {
                 }
             }
         }
-        if (first && tok_.cls == identifier) put("\t");
+        if (first && tok_.cls == identifier) {
+            put("\t");
+            mark_driven(tok_);
+        }
         if (assigns) {
             put("\t");
             count = 1;
@@ -224,6 +228,13 @@ std::string vlm_writer::enable_condition() {
     for (const std::string& k : kept) put(k + " ");
     put(" ;\n");
     return output;
+}
+
+// The output an equation opens with drives its pin; an input/output pin no
+// equation drives is an input of the function table.
+void vlm_writer::mark_driven(const token& target) {
+    const std::string& t = target.text;
+    if (int pin = pins_->find(t[0] == '/' ? t.substr(1) : t)) (*pins_)[pin].has_equation = true;
 }
 
 std::string vlm_writer::translate_token(const token& t) {
@@ -291,9 +302,11 @@ void vlm_writer::write_function_table() {
         pin_type t = device_->type_of(pin);
         return t == input || t == input_output;
     };
+    // An input/output pin is compared only when an equation drives it; the
+    // table's value for one that no equation drives is what the pin is given.
     auto is_out = [&](int pin) {
         pin_type t = device_->type_of(pin);
-        return t == output || t == input_output;
+        return t == output || (t == input_output && (*pins_)[pin].has_equation);
     };
     std::vector<std::string> in_names, out_names;
     for (int pin : columns) {

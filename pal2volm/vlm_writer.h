@@ -44,6 +44,7 @@ private:
     void write_function_table();
     void write_description();
     std::string translate_token(const token& t);
+    void mark_driven(const token& target);
 
     source_reader reader_;
     std::ostream& out_;

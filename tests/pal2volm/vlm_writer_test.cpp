@@ -154,8 +154,10 @@ TEST(VlmWriter, FunctionTableColumnsVectorsAndErrors) {
     // OE is not inverted in the pin list: "/OE" in the header inverts the
     // column, so its H and L change places; "/Q3" matches the pin list and
     // keeps them. 1 is no vector value: refused and written as X. The power
-    // pin GND is in neither list; the i/o pins B12 and Q3 are in both.
+    // pin GND is in neither list; the i/o pin B12, which an equation drives,
+    // is in both, the i/o pin Q3, which none drives, only among the inputs.
     std::string src = std::string(header16r4) + pins16r4 +
+                      "B12 = I1\n"
                       "FUNCTION TABLE\n"
                       "CLK /OE GND I1 O1 B12 /Q3\n"
                       "----\n"
@@ -169,16 +171,46 @@ TEST(VlmWriter, FunctionTableColumnsVectorsAndErrors) {
     std::size_t at = r.vlm.find("\ntest_vectors");
     ASSERT_NE(at, std::string::npos) << r.vlm;
     EXPECT_EQ(r.vlm.substr(at),
-              "\ntest_vectors ([CLK,OE,I1,B12,Q3]\n\t\t->[O1,B12,Q3])\n\n"
-              "\t\"C     B        B      \n"
-              "\t\"L O I 1 Q    O 1 Q    \n"
-              "\t\"K E 1 2 3    1 2 3    \n"
+              "\ntest_vectors ([CLK,OE,I1,B12,Q3]\n\t\t->[O1,B12])\n\n"
+              "\t\"C     B        B    \n"
+              "\t\"L O I 1 Q    O 1    \n"
+              "\t\"K E 1 2 3    1 2    \n"
               "\n"
-              "\n\t[C,H,H,L,L]->[H,L,L];"
+              "\n\t[C,H,H,L,L]->[H,L];"
               "\n\t\" ; remark"
               "\n\t\" a note line"
-              "\n\t[C,L,X,Z,H]->[L,Z,H];"
+              "\n\t[C,L,X,Z,H]->[L,Z];"
               "\n\"\nend _demo;\n");
+}
+
+TEST(VlmWriter, TableComparesOnlyTheInputOutputPinsThatEquationsDrive) {
+    // B13 and B14 are input/output pins of the 16L8. One that no equation
+    // drives is an input: expecting its table value back would compare it
+    // with the disabled pin (Z). The equation's target counts with or
+    // without "/", with or without an IF before it.
+    struct {
+        const char* equations;
+        const char* header;
+        const char* vector;
+    } cases[] = {
+        {"/O12 = I1 * B13\n", "([I1,B13,B14]\n\t\t->[O12])", "[H,H,L]->[L];"},
+        {"/O12 = I1 * B13\nB14 = I1\n", "([I1,B13,B14]\n\t\t->[B14,O12])", "[H,H,L]->[L,L];"},
+        {"IF (I1) /B13 = I1\n", "([I1,B13,B14]\n\t\t->[B13,O12])", "[H,H,L]->[H,L];"},
+    };
+    for (const auto& c : cases) {
+        translation_run r = run_translation(std::string("PAL16L8\nT\nU\nV\n") +
+                                            "I1 I2 I3 I4 I5 I6 I7 I8 I9 GND\n"
+                                            "I11 O12 B13 B14 O15 O16 O17 O18 O19 VCC\n" +
+                                            c.equations +
+                                            "FUNCTION TABLE\n"
+                                            "I1 B13 B14 O12\n"
+                                            "---\n"
+                                            "H H L L\n"
+                                            "---\n");
+        EXPECT_EQ(r.errors, 0) << r.report;
+        EXPECT_NE(r.vlm.find(std::string("\ntest_vectors ") + c.header + "\n"), std::string::npos) << c.equations << r.vlm;
+        EXPECT_NE(r.vlm.find(std::string("\n\t") + c.vector + "\n"), std::string::npos) << c.equations << r.vlm;
+    }
 }
 
 TEST(VlmWriter, LongInputListBreaksAfterEveryThirteenthName) {
@@ -190,7 +222,7 @@ TEST(VlmWriter, LongInputListBreaksAfterEveryThirteenthName) {
         "A1 A2 A3 A4 A5 A6 A7 A8 A9 A10 A11 A13 B14 B15\n"
         "-\n");
     EXPECT_EQ(r.errors, 0) << r.report;
-    EXPECT_NE(r.vlm.find("\ntest_vectors ([A1,A2,A3,A4,A5,A6,A7,A8,A9,A10,A11,A13,B14\n\t,B15]\n\t\t->[B14,B15])\n"),
+    EXPECT_NE(r.vlm.find("\ntest_vectors ([A1,A2,A3,A4,A5,A6,A7,A8,A9,A10,A11,A13,B14\n\t,B15]\n\t\t->[])\n"),
               std::string::npos)
         << r.vlm;
 }
