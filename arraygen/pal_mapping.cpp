@@ -358,9 +358,14 @@ void equation_mapper::add_literal(const node& n, std::vector<uint8_t>& pattern, 
         }
         break;
     case pin_kind::output:
+        // A dedicated output is read back through its register: always
+        // registered, with a fixed polarity or one chosen by a polarity
+        // fuse (the register's feedback does not depend on that fuse, see
+        // below). Selector polarities (E, T) are not read back.
         if (qd.output_path.storage.storage_kind == passlib::storage_kind::registered &&
             (qd.output_path.inversion.kind == passlib::inversion_kind::none ||
-             qd.output_path.inversion.kind == passlib::inversion_kind::inverted)) {
+             qd.output_path.inversion.kind == passlib::inversion_kind::inverted ||
+             qd.output_path.inversion.kind == passlib::inversion_kind::fuse)) {
             feedback = true;
         } else {
             logical(m_not_input, qname);
@@ -372,12 +377,15 @@ void equation_mapper::add_literal(const node& n, std::vector<uint8_t>& pattern, 
     if (feedback) {
         const passlib::register_descriptor& reg = qd.output_path.storage.reg;
         if (!d.has_feature(28) && !d.has_feature(14)) {
-            // The feedback pin's true column carries the register's /Q. The
-            // design's signal is the pin, which shows /Q when the output
-            // inverts (a complemented equation) and Q when it does not; so
-            // a plain output reads the complement column. A register of
-            // type E turns the sense once more.
-            flip = !(qflags & pf_complement) != (reg.type == passlib::register_type::e);
+            // The feedback pin's true column carries the register's /Q; the
+            // design's signal is the pin. The pin shows /Q when the path
+            // from the register to the pin inverts: the output of a
+            // complemented equation (an inverting output, or a polarity
+            // fuse after the register set for the complement), and every
+            // output of a register of type E, whose polarity acts before
+            // the register and whose output buffer always inverts. Any
+            // other pin shows Q and reads the complement column.
+            flip = !((qflags & pf_complement) || reg.type == passlib::register_type::e);
             int fb = reg.pins[3];
             if (fb == -1) {
                 logical(m_no_feedback, qname);

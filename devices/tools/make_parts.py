@@ -26,10 +26,12 @@ def pad(record, comment):
     return record.ljust(44) + ' "' + comment
 
 
-def reg(clock, oe, node):
+def reg(clock, oe, node, kind='D'):
     # clock pin, enable pin, -1, feedback node, clock pin; no preset,
-    # reset or preload.
-    return 'D %d %d -1 %d %d -1 S -1 S N' % (clock, oe, node, clock)
+    # reset or preload. Type D: the output polarity acts after the
+    # register (the pin shows Q or /Q); type E: before it (the register
+    # takes the sum or its complement and the pin always shows /Q).
+    return '%s %d %d -1 %d %d -1 S -1 S N' % (kind, clock, oe, node, clock)
 
 
 class pal:
@@ -42,11 +44,13 @@ class pal:
         'x'  as 'r' with the sum rows split in two halves XORed
     polarity: 'L' inverting outputs, 'H' active high, 'P' polarity fuse per
         output after the array (intact: active low), or a dict pin -> L/H.
+    register: 'D' when a polarity fuse acts after the register, 'E' when it
+        acts before it (the XOR in front of the D input).
     """
 
     def __init__(self, name, title, pins, row_length, rows, columns, outputs,
-                 polarity, clock=None, oe=None, extra=(), fuse_count=None):
-        self.extra, self.fuse_count = extra, fuse_count
+                 polarity, clock=None, oe=None, extra=(), fuse_count=None, register='D'):
+        self.extra, self.fuse_count, self.register = extra, fuse_count, register
         self.name, self.title = name, title
         self.npins, self.rl, self.rows = pins, row_length, rows
         self.columns, self.outputs = columns, outputs
@@ -106,15 +110,16 @@ class pal:
                 else:
                     group = 'N %d' % n if mode == 'r' else 'X %d %d' % (n // 2, n // 2)
                     lines.append(pad('O T %d %s %s E I %d Y %s' % (
-                        start, inv, group, self.oe, reg(self.clock, self.oe, node_of[p])),
+                        start, inv, group, self.oe, reg(self.clock, self.oe, node_of[p], self.register)),
                         '%d registered, feedback node %d' % (p, node_of[p])))
             elif p in col:
                 lines.append(pad('I %d %d N' % (col[p], col[p] + 1), '%d input' % p))
             else:
                 lines.append(pad('X', '%d not connected' % p))
+        shown = ', the pin' if self.register == 'E' else ''
         for p in registered:
             lines.append(pad('I %d %d N' % (col[p], col[p] + 1),
-                             '%d feedback of the register of pin %d (true column: /Q)' % (node_of[p], p)))
+                             '%d feedback of the register of pin %d (true column: /Q%s)' % (node_of[p], p, shown)))
         return '\n'.join(lines) + '\n'
 
 
@@ -413,10 +418,10 @@ def gals():
             for p in outs:
                 g = rows_of(p)
                 o.append((p, 8 * g, 8, None, 'r') if p in regs else (p, 8 * g + 1, 7, 8 * g, 'c'))
-            yield pal('%s_%s' % (base, tag), '%d-pin %s, registered mode: %d D registers (8 terms, /OE pin %d)%s; polarity fuses' % (
+            yield pal('%s_%s' % (base, tag), '%d-pin %s, registered mode: %d D registers (8 terms, /OE pin %d)%s; polarity fuses at the D inputs' % (
                 pins, base, nreg, oe, ', %d i/o with enable terms' % (8 - nreg) if nreg < 8 else ''),
                 pins, 2 * len(cols_r), 64, cols_r, o, 'P', clock=clock, oe=oe,
-                extra=fixed([p not in regs for p in outs], 0, 1), fuse_count=total)
+                extra=fixed([p not in regs for p in outs], 0, 1), fuse_count=total, register='E')
         o = [(p, 8 * rows_of(p) + 1, 7, 8 * rows_of(p), 'c') for p in outs]
         yield pal('%s_C' % base, '%d-pin %s, complex mode: 8 outputs with enable terms, 7 terms each; polarity fuses' % (pins, base),
                   pins, 2 * len(cols_c), 64, [c for c in cols_c], o, 'P', extra=fixed([True] * 8, 1, 1), fuse_count=total)

@@ -191,3 +191,56 @@ TEST(PalMap, TermClockedRegisterWarnings) {
 
 }  // namespace
 }  // namespace agtest
+
+namespace agtest {
+namespace {
+
+// Register feedback of dedicated outputs whose polarity is programmable
+// (AGRPOL: rows of 10 fuses, two per output; columns A 0/1 and the /Q
+// lines of pins 3, 4, 5, 6 at 2/3, 4/5, 6/7, 8/9). The pin of a D register
+// shows /Q when its polarity fuse is set for the complement and Q
+// otherwise; the pin of an E register (polarity before the register)
+// always shows /Q.
+TEST(PalMap, RegisterFeedbackBehindAPolarityFuse) {
+    struct feedback_case {
+        const char* what;
+        const char* sec1;
+        const char* sec2;
+        int row;             // the reading line
+        const char* fuses;   // its fuses, '1' intact
+        int polarity_fuse;   // -1: none checked
+        char polarity;
+        const char* message;
+    } cases[] = {
+        {"D register, complemented output", "P3:!(P3);\nP6:!(P6);\n", "P3:!(P2);\nP6:!(P3);\n", 6, "0010000000", 80, '1', ""},
+        {"D register, positive output", "P3:(P3);\nP6:!(P6);\n", "P3:(P2);\nP6:!(P3);\n", 6, "0001000000", 80, '0', ""},
+        {"D register, positive output, complemented literal", "P3:(P3);\nP6:!(P6);\n", "P3:(P2);\nP6:!(!P3);\n", 6,
+         "0010000000", 80, '0', ""},
+        {"E register, complemented output", "P4:!(P4);\nP6:!(P6);\n", "P4:!(P2);\nP6:!(P4);\n", 6, "0000100000", 81, '1', ""},
+        {"E register, positive output", "P4:(P4);\nP6:!(P6);\n", "P4:(P2);\nP6:!(P4);\n", 6, "0000100000", 81, '0', ""},
+        {"E register behind a fixed inverting output", "P6:!(P6);\nP3:(P3);\n", "P6:!(P2);\nP3:(!P6);\n", 0,
+         "0000000001", -1, ' ', ""},
+        {"four-fuse polarity selector is not read back", "P5:(P5);\nP6:!(P6);\n", "P5:(P2);\nP6:!(P5);\n", 6, "", -1,
+         ' ', "Logical error: 'Q5' is not an input/programmable pin\n"},
+    };
+    for (const feedback_case& c : cases) {
+        scratch s;
+        result r = s.run(tm3_header() + tm3_module("", {"5m", "3AGRPOL U1", "12 P1 0 A", "13 P1 0 Q3", "14 P1 0 Q4",
+                                                        "15 P1 0 Q5", "16 P1 0 Q6"},
+                                                   std::string("BP1\n$\nCP1\n") + c.sec1 + "#\n" + c.sec2 + "$\n"));
+        if (*c.message) {
+            EXPECT_EQ(r.code, 1) << c.what;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
+            continue;
+        }
+        ASSERT_EQ(r.code, 0) << c.what << "\n" << r.err;
+        const std::string map = intact_map(r.out, 86);
+        EXPECT_EQ(map.substr(static_cast<std::size_t>(c.row) * 10, 10), c.fuses) << c.what;
+        if (c.polarity_fuse >= 0) {
+            EXPECT_EQ(map[static_cast<std::size_t>(c.polarity_fuse)], c.polarity) << c.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace agtest

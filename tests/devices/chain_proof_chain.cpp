@@ -112,6 +112,22 @@ protected:
     std::string saved_path_;
 };
 
+// Where a part's polarity fuse acts on a register. In the registered mode
+// of the GAL16V8 and GAL20V8 the polarity XOR feeds the D input, and the
+// pin and the feedback line both carry /Q: the feedback is the pin whatever
+// the polarity. On every other part the polarity acts after the register
+// (or is fixed), the feedback line carries /Q and the pin shows /Q only
+// where the output is active low.
+bool polarity_before_register(const std::string& part) {
+    return part.rfind("GAL16V8_R", 0) == 0 || part.rfind("GAL20V8_R", 0) == 0;
+}
+
+// The level of jedutil's register feedback literal "rf<pin>" given the
+// pin's level and whether jedutil shows the output active low.
+bool feedback_level(const std::string& part, bool pin_level, bool shown_active_low) {
+    return polarity_before_register(part) || shown_active_low ? pin_level : !pin_level;
+}
+
 // Design of one PAL or FPLA part.
 struct design {
     std::map<int, sop> outputs;   // pin -> sum written for the pin (or for its complement)
@@ -137,10 +153,11 @@ design make_design(const device_description& d, std::mt19937& random) {
         const pin_description& p = d.pin(outs[i]);
         const storage_kind k = p.output_path.storage.storage_kind;
         g.registered[outs[i]] = k == storage_kind::registered || (k == storage_kind::fuse_register && i % 2 == 0);
-        // ARRAYGEN reads a registered pin of kind O back only when its
-        // polarity is fixed (docs/devices.md).
+        // A registered pin of kind O is read back through its register,
+        // with a fixed polarity or one chosen by a polarity fuse.
         const inversion_kind inv = p.output_path.inversion.kind;
-        if (p.has_input || (g.registered[outs[i]] && (inv == inversion_kind::none || inv == inversion_kind::inverted)))
+        if (p.has_input || (g.registered[outs[i]] && (inv == inversion_kind::none || inv == inversion_kind::inverted ||
+                                                      inv == inversion_kind::fuse)))
             feedback.push_back(outs[i]);
     }
     // Outputs that share the product lines of an earlier one (the C1
@@ -197,7 +214,7 @@ design make_design(const device_description& d, std::mt19937& random) {
 
 // Compares the design with jedutil's reading of the JEDEC file; returns the
 // differences.
-std::string compare(const design& g, const devtest::equations& jed) {
+std::string compare(const std::string& part, const design& g, const devtest::equations& jed) {
     std::string diff;
     for (const auto& [n, first] : g.twins) {
         auto a = jed.find(std::to_string(n)), b = jed.find(std::to_string(first));
@@ -242,8 +259,7 @@ std::string compare(const design& g, const devtest::equations& jed) {
                     bool all = true;
                     for (const auto& l : t) {
                         bool level = value_of(l.pin);
-                        // The /Q line equals the pin where the output inverts.
-                        if (l.rf && !jed_inverted[l.pin]) level = !level;
+                        if (l.rf) level = feedback_level(part, level, jed_inverted[l.pin]);
                         all = all && (level != l.neg);
                     }
                     any = any || all;
@@ -336,7 +352,7 @@ TEST_F(ChainProof, EveryPartThatJedutilKnowsGoesThroughTheChain) {
             ADD_FAILURE() << d->part_name << ": jedutil refused u1.jed\n" << log;
             continue;
         }
-        const std::string diff = compare(g, jed);
+        const std::string diff = compare(d->part_name, g, jed);
         EXPECT_EQ(diff, "") << d->part_name << "\n" << g.source;
         proven += diff.empty();
         if (diff.empty()) names.insert(d->part_name);
@@ -345,6 +361,85 @@ TEST_F(ChainProof, EveryPartThatJedutilKnowsGoesThroughTheChain) {
     for (const char* must : {"P16L8", "P16R4", "P16RP8", "P20X10", "P22V10", "GAL22V10", "F82S100", "F82S153",
                              "GAL16V8_R4", "GAL16V8_C", "GAL16V8_S", "GAL20V8_R6", "GAL20V8_S"})
         EXPECT_TRUE(names.count(must)) << must << " was not proven";
+}
+
+// A four-bit counter with a clear on the registered outputs of every part
+// whose registers feed back: the next state jedutil reads from the JEDEC
+// file must be the count plus one (or 0 while CLR is high) from every
+// state. Bits 0 and 2 are written complemented and bits 1 and 3 positive,
+// so that parts with polarity fuses program both settings.
+TEST_F(ChainProof, CountersOnRegistersWithFixedAndProgrammablePolarity) {
+    if (!devtest::have_jedutil()) GTEST_SKIP() << "jedutil (Debian mame-tools) is not installed";
+    for (const char* part : {"P16R4", "P20R8", "P16RP4", "P16RP6", "P16RP8", "GAL16V8_R", "GAL16V8_R6", "GAL16V8_R4",
+                             "GAL20V8_R", "GAL20V8_R6", "GAL20V8_R4", "P22V10", "GAL22V10"}) {
+        auto d = load_device(std::string(VOLM_PARTS_DIR) + "`" + part);
+        std::vector<int> q;
+        int clear = 0;
+        for (int n = 1; n <= d->pin_count; ++n) {
+            const pin_description& p = d->pin(n);
+            if (p.pin_kind == pin_kind::input && !clear) clear = n;
+            if (p.has_output && p.output_path.storage.storage_kind != storage_kind::none && q.size() < 4) q.push_back(n);
+        }
+        ASSERT_EQ(q.size(), 4u) << part;
+        ASSERT_NE(clear, 0) << part;
+        const bool programmable = d->pin(q[0]).output_path.inversion.kind == inversion_kind::fuse;
+        auto name = [&](int k) { return "Q" + std::to_string(k); };
+        std::string src = std::string("module cnt;\ntitle 'counter';\n\nU1 device '") + part + "';\n\nCLR pin " +
+                          std::to_string(clear) + ";\n";
+        for (int k = 0; k < 4; ++k) src += name(k) + " pin " + std::to_string(q[static_cast<std::size_t>(k)]) + ";\n";
+        src += "\nequations\n"
+               "    Q0 := !(Q0 # CLR);\n"
+               "    Q1 := (Q1 $ Q0) & !CLR;\n"
+               "    Q2 := !(!(Q2 $ (Q1 & Q0)) # CLR);\n"
+               "    Q3 := (Q3 $ (Q2 & Q1 & Q0)) & !CLR;\n"
+               "end cnt;\n";
+        std::string folder, log;
+        ASSERT_TRUE(run_chain(std::string("cnt_") + part, src, "", folder, log)) << part << "\n" << log << src;
+        bool ok = false;
+        auto jed = devtest::jedutil_equations(folder + "/u1.jed", jedutil_name(part), ok);
+        ASSERT_TRUE(ok) << part << ": jedutil refused u1.jed";
+        std::map<int, bool> shown_low;
+        for (int k = 0; k < 4; ++k) {
+            auto it = jed.find(std::to_string(q[static_cast<std::size_t>(k)]));
+            ASSERT_NE(it, jed.end()) << part << " " << name(k);
+            ASSERT_NE(it->second.find(":="), std::string::npos) << part << " " << name(k) << " is not registered";
+            shown_low[q[static_cast<std::size_t>(k)]] = it->second[0] == '/';
+        }
+        if (programmable) {
+            EXPECT_TRUE(shown_low[q[0]] && !shown_low[q[1]] && shown_low[q[2]] && !shown_low[q[3]])
+                << part << ": the polarity fuses do not follow the written forms";
+        }
+        for (int state = 0; state < 16; ++state) {
+            for (int clr = 0; clr < 2; ++clr) {
+                auto level = [&](int pin) {
+                    if (pin == clear) return clr != 0;
+                    for (int k = 0; k < 4; ++k)
+                        if (q[static_cast<std::size_t>(k)] == pin) return ((state >> k) & 1) != 0;
+                    return false;  // an input the design does not use
+                };
+                const int expected = clr ? 0 : (state + 1) & 15;
+                int next = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const std::string& value = jed.at(std::to_string(q[static_cast<std::size_t>(k)]));
+                    const auto groups = parse_rhs(value.substr(value.find('=') + 1));
+                    bool sum = false;
+                    for (const auto& t : groups[0]) {
+                        bool all = true;
+                        for (const auto& l : t) {
+                            bool v = level(l.pin);
+                            if (l.rf) v = feedback_level(part, v, shown_low[l.pin]);
+                            all = all && (v != l.neg);
+                        }
+                        sum = sum || all;
+                    }
+                    if (sum != (value[0] == '/')) next |= 1 << k;
+                }
+                EXPECT_EQ(next, expected) << part << ": from state " << state << " with CLR " << clr << "\n"
+                                          << devtest::read_text(folder + "/u1.jed");
+                if (next != expected) break;
+            }
+        }
+    }
 }
 
 // Intel hex (83, and 88 for words wider than 8 bits) into a byte image.
