@@ -94,8 +94,8 @@ private:
     bool try_entry(const std::vector<int>& chain, const columns_t& care, columns_t& v, bool brute,
                    std::vector<int>& hits, bool& repaired);
     void trace_try(int rows, const std::vector<int>& chain);
-    bool fix_pairs(int term, int except, columns_t& fixed, columns_t& v) const;
-    bool lower_term(int term, columns_t& fixed, columns_t& v) const;
+    bool fix_pairs(int term, columns_t& fixed, columns_t& added, columns_t& v) const;
+    bool lower_term(int term, columns_t& fixed, columns_t& added, columns_t& v) const;
     void sort_found();
     void make_vectors();
     void step();
@@ -298,6 +298,13 @@ int generator::fill_rows(const columns_t& v, const std::vector<int>& chain, cons
         }
         for (int i : preload_pins_) r[i] = pack(c_1, c_x);
     }
+    // The test vector clocks when a pattern's term decides a register (or an
+    // input register must take its value); patterns of combinatorial
+    // outputs are observed with the registers holding what the preload
+    // vector put into them.
+    bool clocks = false;
+    for (int q : chain) clocks |= (m_.pin(patterns_[static_cast<std::size_t>(q)].pin).type & t_reg) != 0;
+    for (int i = 0; i < np_; ++i) clocks |= (m_.pin(i).type & t_ireg) != 0;
     uint8_t* r = rows_.data() + static_cast<std::size_t>(rows++) * np_;
     clear_row(r);
     for (int i = 0; i < np_; ++i) {
@@ -315,8 +322,11 @@ int generator::fill_rows(const columns_t& v, const std::vector<int>& chain, cons
             }
             r[i] = pack(level, c_x);
         }
-        if (p.type & t_clk) r[i] = pack(c_c, c_x);
-        if ((p.type & t_clk_inp) && registered_) r[i] = pack(c_c, c_x);
+        if (p.type & t_clk) r[i] = pack(clocks ? c_c : c_0, c_x);
+        // A clock that is also an input clocks with K where the pattern
+        // needs it high, so that it can still be both.
+        if ((p.type & t_clk_inp) && registered_ && clocks)
+            r[i] = pack(p.col_true >= 0 && bit(v, p.col_true) ? c_k : c_c, c_x);
         if (p.type & t_ena) r[i] = pack(c_0, c_x);
     }
     for (int i = 0; i < np_; ++i) {
@@ -380,7 +390,7 @@ void generator::trace_try(int rows, const std::vector<int>& chain) {
 
 // Fixes the free pairs of a term to its term-true values (the term HIGH);
 // false when one of its fixed pairs is already held the other way.
-bool generator::fix_pairs(int term, int /*except*/, columns_t& fixed, columns_t& v) const {
+bool generator::fix_pairs(int term, columns_t& fixed, columns_t& added, columns_t& v) const {
     const int first = m_.term_first(term);
     for (int c = 0; c + 1 < columns_; c += 2) {
         bool a = m_.intact(first + c), b = m_.intact(first + c + 1);
@@ -396,26 +406,37 @@ bool generator::fix_pairs(int term, int /*except*/, columns_t& fixed, columns_t&
         if (a == b || bit(fixed, c)) continue;
         put(v, c, a);
         put(v, c + 1, !a);
-        put(fixed, c, true);
-        put(fixed, c + 1, true);
+        for (columns_t* set : {&fixed, &added}) {
+            put(*set, c, true);
+            put(*set, c + 1, true);
+        }
         changed = true;
     }
     return changed;
 }
 
-// Makes a HIGH term LOW through its first free pair.
-bool generator::lower_term(int term, columns_t& fixed, columns_t& v) const {
+// Makes a HIGH term LOW through a free pair, one of a dedicated input
+// first (a pair the device drives itself may not hold).
+bool generator::lower_term(int term, columns_t& fixed, columns_t& added, columns_t& v) const {
     const int first = m_.term_first(term);
+    int choice = -1;
     for (int c = 0; c + 1 < columns_; c += 2) {
         bool a = m_.intact(first + c), b = m_.intact(first + c + 1);
         if (a == b || bit(fixed, c)) continue;
-        put(v, c, !a);
-        put(v, c + 1, a);
-        put(fixed, c, true);
-        put(fixed, c + 1, true);
-        return true;
+        int pin = m_.column_pin(c);
+        bool input = pin < np_ && (m_.pin(pin).type & (t_inp | t_clk_inp)) && !(m_.pin(pin).type & t_ireg);
+        if (choice < 0 || input) choice = c;
+        if (input) break;
     }
-    return false;
+    if (choice < 0) return false;
+    bool a = m_.intact(first + choice);
+    put(v, choice, !a);
+    put(v, choice + 1, a);
+    for (columns_t* set : {&fixed, &added}) {
+        put(*set, choice, true);
+        put(*set, choice + 1, true);
+    }
+    return true;
 }
 
 // Tries the patterns of one entry with the completed values `v`, repairing
@@ -425,6 +446,9 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
     hits.clear();
     int brute_tries = 0, brute_pin = -1;
     columns_t fixed = care;  // the entry's pairs and those repairs add
+    // Pairs the repairs add, checked before the clock (terms that decide a
+    // register) or after it (enables, combinatorial terms).
+    columns_t added_before = empty(), added_after = empty();
     int unmask_tries = 0;
     for (int attempt = 0; attempt < 4 * columns_ + 8; ++attempt) {
         int rows = fill_rows(v, chain, nullptr);
@@ -442,6 +466,15 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
                 if (diff) bad = w * 64 + std::countr_zero(diff);
             }
             if (bad >= 0) break;
+        }
+        bool added = false;
+        for (int w = 0; w < words_ && bad < 0; ++w) {
+            std::size_t x = static_cast<std::size_t>(w);
+            uint64_t diff = (added_before[x] & (v[x] ^ before_[x])) | (added_after[x] & (v[x] ^ after[w]));
+            if (diff) {
+                bad = w * 64 + std::countr_zero(diff);
+                added = true;
+            }
         }
         if (bad < 0) {
             // Free pairs the device drives itself take the device's value.
@@ -479,7 +512,7 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
             int outcome = evaluate(pt);
             bool changed = false;
             if (outcome == high_impedance && (p.type & t_term_enable)) {
-                changed = fix_pairs(p.enable_term, -1, fixed, v);
+                changed = fix_pairs(p.enable_term, fixed, added_after, v);
             } else if (outcome == masked && !pt.enable) {
                 int begin = p.term_begin, end = p.term_begin + p.term_count;
                 if (p.type & t_xor) {
@@ -487,7 +520,8 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
                     else begin = p.term_begin + p.xor_split;
                 }
                 for (int t = begin; t < end && !changed; ++t)
-                    if (t != pt.term && m_.term_status(t) == status_high) changed = lower_term(t, fixed, v);
+                    if (t != pt.term && m_.term_status(t) == status_high)
+                        changed = lower_term(t, fixed, (p.type & t_reg) ? added_before : added_after, v);
             }
             if (!changed) return false;
             repaired = true;
@@ -495,7 +529,8 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
         }
         // A conflict on a fixed pair: only brute force repairs it, through
         // the product terms of the combinatorial pin driving the column.
-        if (!brute) return false;
+        // A pair the repairs added may always be repaired this way.
+        if (!brute && !added) return false;
         int pin = m_.column_pin(bad);
         if (pin >= np_) return false;
         const model_pin& p = m_.pin(pin);
@@ -507,7 +542,18 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
         bool needed = bad == p.col_true ? bit(v, bad) : !bit(v, bad);
         if (p.type & t_invert_before) needed = !needed;
         if (p.type & t_invert_after) needed = !needed;
-        if (!needed) return false;
+        if (!needed) {
+            // For a pair a repair added, the pin can also be made LOW: every
+            // HIGH term of its sum made LOW through a free pair.
+            if (!added || (p.type & t_xor) || brute_tries++ >= p.term_count) return false;
+            bool lowered = false;
+            columns_t scratch = empty();
+            for (int t = p.term_begin; t < p.term_begin + p.term_count; ++t)
+                if (m_.term_status(t) == status_high) lowered |= lower_term(t, fixed, scratch, v);
+            if (!lowered) return false;
+            repaired = true;
+            continue;
+        }
         bool merged = false;
         while (!merged && brute_tries < p.term_count) {
             int t = p.term_begin + brute_tries++;
@@ -515,15 +561,17 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
             bool clash = false;
             for (int c = 0; c + 1 < columns_ && !clash; c += 2) {
                 bool a = m_.intact(first + c), b = m_.intact(first + c + 1);
-                if ((!a && !b) || !bit(care, c)) continue;
+                if ((!a && !b) || !bit(fixed, c)) continue;
                 if (bit(v, c) != a) clash = true;
             }
             if (clash) continue;
             for (int c = 0; c + 1 < columns_; c += 2) {
                 bool a = m_.intact(first + c), b = m_.intact(first + c + 1);
-                if ((!a && !b) || bit(care, c)) continue;
+                if ((!a && !b) || bit(fixed, c)) continue;
                 put(v, c, a);
                 put(v, c + 1, !a);
+                put(fixed, c, true);
+                put(fixed, c + 1, true);
             }
             merged = true;
             repaired = true;

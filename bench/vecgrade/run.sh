@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# VECGRADE's bench: simulation speed of the test model (100,000 vectors on
+# a PAL16R8 design, simulated alone and graded, Google Benchmark), the
+# coverage generation reaches on generated designs for four part classes
+# with the default iteration limit and with 255, and each shipped example
+# through VECGRADE with both limits (hyperfine, whole process against whole
+# process). Prints a markdown report on standard output.
+#
+#   bench/vecgrade/run.sh [BUILD_DIR] [DESIGNS]     (default: build, 10)
+#
+# Needs hyperfine (Debian) and Google Benchmark (libbenchmark-dev).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+designs=${2:-10}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --build "$build" --target vecgrade volm parse recast reduce arraygen volmlib -j "$(nproc)" >&2
+libs=("$build/vecgrade/libvecgrade_core.a" "$build/passlib/libpasslib.a")
+defs=(-DVECGRADE_FIXTURE_DEVICES="\"$root/tests/fixtures/devices\"" -DVOLM_BIN_DIR="\"$build/bin\""
+      -DVOLM_SHARED_DIR="\"\"" -DVECGRADE_TEST_DIR="\"\"")
+support=("$root/tests/vecgrade/design_maker.cpp" "$root/tests/vecgrade/vecgrade_test_support.cpp")
+g++ -O2 -std=c++20 -I"$root" -I"$root/tests/vecgrade" "${defs[@]}" "$here/sim_bench.cpp" "${support[@]}" \
+  "${libs[@]}" -lbenchmark -lpthread -o "$work/sim_bench"
+g++ -O2 -std=c++20 -I"$root" -I"$root/tests/vecgrade" "${defs[@]}" "$here/coverage_bench.cpp" "${support[@]}" \
+  "${libs[@]}" -o "$work/coverage_bench"
+
+echo "## Simulation speed (100,000 vectors per run)"
+echo
+"$work/sim_bench" --benchmark_format=json --benchmark_min_time=1 > "$work/sim.json" 2>/dev/null
+python3 - "$work/sim.json" <<'PY'
+import json, sys
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+print("| run | ms per 100,000 vectors | vectors per second |")
+print("|---|---|---|")
+for name, b in runs.items():
+    print("| %s | %.1f | %.0f |" % (name, b["real_time"], b["items_per_second"]))
+for part in ("P16R8", "P16L8"):
+    s, g = runs.get("simulate/" + part), runs.get("grade_vectors/" + part)
+    if s and g:
+        print("\ngrading / simulating alone on %s: %.2f" % (part, g["real_time"] / s["real_time"]))
+PY
+echo
+echo "## Coverage of generated designs ($designs per part), iteration limit 25 against 255"
+echo
+"$work/coverage_bench" "$designs"
+echo
+echo "## Shipped examples through VECGRADE"
+echo
+echo "| example | seed coverage | with generation (25) | with generation (255) | ms (25) | ms (255) | ratio |"
+echo "|---|---|---|---|---|---|---|"
+for ex in counter decoder enable; do
+  out="$work/$ex"
+  env -u VOLMDEV "$build/bin/volm" "$root/examples/$ex.vlm" -o "$out" -k >/dev/null 2>&1
+  cd "$out"
+  export VOLMDEV="$build/bin"
+  seed=$("$build/bin/vecgrade" -I$ex.out -Uc 2>&1 | grep -o '[0-9.]*% coverage' | head -1)
+  c25=$("$build/bin/vecgrade" -I$ex.out -Ucg 2>&1 | grep -o '[0-9.]*% coverage' | head -1)
+  c255=$("$build/bin/vecgrade" -I$ex.out -Ucg255 2>&1 | grep -o '[0-9.]*% coverage' | head -1)
+  hyperfine -N --warmup 3 --runs "${RUNS:-20}" --export-json "$work/$ex.json" \
+    "$build/bin/vecgrade -I$ex.out -Ucg" "$build/bin/vecgrade -I$ex.out -Ucg255" >/dev/null 2>&1
+  python3 - "$work/$ex.json" "$ex" "$seed" "$c25" "$c255" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+a, b = r[0]["median"] * 1000, r[1]["median"] * 1000
+print("| %s | %s | %s | %s | %.2f | %.2f | %.2f |" % (sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], a, b, b / a))
+PY
+  cd "$work"
+done
