@@ -2,9 +2,13 @@
 // equations, as jedutil prints them, are the source's equations on every
 // combination of pin levels; the function tables grade in VECGRADE without
 // a failing vector. The real sources of the shared corpus either go the
-// same way or are refused with a message naming what is wrong in them.
+// same way or are refused with a message naming what is wrong in them; the
+// function tables of those that go through are graded vector by vector,
+// and VECGRADE must fail exactly the rows and pins where an independent
+// simulation of the source's own equations disagrees with its table.
 #include "../../jedlist/jedutil_view.h"
 #include "pal_equations.h"
+#include "pal_table.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +213,91 @@ std::vector<std::string> differences(const pal_source& src, const jedutil_view& 
     return mismatches;
 }
 
+// VECGRADE's verdict on every vector of the chain's .out, where grading
+// alone stops at the first failing one: VECGRADE runs again and again, and
+// each pin it names in the failing vector is left out of the comparison
+// (its expected character becomes X) until every vector passes. The
+// applied side of the vectors is left as it is.
+struct grading {
+    int vectors = 0;
+    std::set<std::pair<int, int>> failing;  // (vector, pin)
+    std::string problem;
+};
+
+grading grade_every_vector(const fs::path& dir, const std::string& base) {
+    grading g;
+    fs::path out = dir / (base + ".out");
+    std::string text = slurp(out);
+    // The vector lines of the T blocks (comments are D items).
+    std::vector<std::size_t> starts;
+    bool in_block = false;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!in_block && line.rfind("TP", 0) == 0) in_block = true;
+        else if (in_block && line.rfind("$", 0) == 0) in_block = false;
+        else if (in_block && !line.empty() && line[0] != 'D') starts.push_back(at);
+        at = end + 1;
+    }
+    g.vectors = static_cast<int>(starts.size());
+    const std::string program = VECGRADE_PROGRAM;
+    const std::string devices = fs::path(program).parent_path().string();
+    for (int round = 0; round <= g.vectors; ++round) {
+        std::ofstream(out, std::ios::binary | std::ios::trunc) << text;
+        std::string cmd = "cd '" + dir.string() + "' && VOLMDEV='" + devices + "' '" + program + "' -I" + base +
+                          ".out -L/dev/null -UC --V </dev/null >grade.txt 2>&1";
+        if (std::system(cmd.c_str()) != 0) {
+            g.problem = "VECGRADE failed:\n" + slurp(dir / "grade.txt");
+            return g;
+        }
+        std::string log = slurp(dir / "grade.txt");
+        if (log.find(" fails\n") == std::string::npos) return g;
+        // "[vector:pin index] failed (expected != got)", the pin index from 0
+        std::size_t named = 0;
+        for (std::size_t at = log.find("] failed ("); at != std::string::npos; at = log.find("] failed (", at + 1)) {
+            std::size_t open = log.rfind('[', at), colon = log.find(':', open);
+            int v = std::stoi(log.substr(open + 1, colon - open - 1));
+            int pin = std::stoi(log.substr(colon + 1, at - colon - 1)) + 1;
+            if (v < 1 || v > g.vectors) {
+                g.problem = "VECGRADE names vector " + std::to_string(v) + ":\n" + log;
+                return g;
+            }
+            std::size_t line = starts[static_cast<std::size_t>(v - 1)];
+            std::size_t half = (text.find(';', line) - line) / 2;
+            text[line + half + static_cast<std::size_t>(pin - 1)] = 'X';
+            g.failing.insert({v, pin});
+            ++named;
+        }
+        if (named == 0) {
+            g.problem = "a vector fails on no pin:\n" + log;
+            return g;
+        }
+    }
+    g.problem = "grading does not come to an end";
+    return g;
+}
+
+// "row 22: TYPE0. (16) table H equations 0, TYPE1. (17) table L equations 1;
+// row 23: ...", the disagreements row by row.
+std::string describe(const std::vector<table_disagreement>& d, const pal_source& src) {
+    std::string t;
+    int row = 0;
+    for (const auto& x : d) {
+        t += x.row != row ? (t.empty() ? "row " : "; row ") + std::to_string(x.row) + ": " : std::string(", ");
+        row = x.row;
+        t += src.names[static_cast<std::size_t>(x.pin)] + " (" + std::to_string(x.pin) + ") table " + x.table +
+             " equations " + x.equations;
+    }
+    return t;
+}
+
+std::set<std::pair<int, int>> rows_and_pins(const std::vector<table_disagreement>& d) {
+    std::set<std::pair<int, int>> s;
+    for (const auto& x : d) s.insert({x.row, x.pin});
+    return s;
+}
+
 std::string joined(const std::vector<std::string>& items) {
     std::string t;
     for (const auto& i : items) t += "\n  " + i;
@@ -249,6 +338,12 @@ TEST_F(Chain, SourcesForElevenPartsProgramTheirEquations) {
             // VECGRADE graded the function table: every vector passed.
             EXPECT_NE(r.log.find("VECGRADE"), std::string::npos) << name << "\n" << r.log;
             EXPECT_EQ(r.log.find(" fails\n"), std::string::npos) << name << "\n" << r.log;
+            // The table is right: the source's own equations give every row
+            // (which shows the simulation the corpus tables are held to).
+            pal_table table = read_pal_table(slurp(entry.path()), src);
+            ASSERT_EQ(table.problem, "") << name;
+            EXPECT_FALSE(table.rows.empty()) << name;
+            EXPECT_EQ(describe(check_pal_table(src, table), src), "") << name;
         }
     }
     EXPECT_GE(parts.size(), 10u);
@@ -294,6 +389,22 @@ TEST_F(Chain, RealSourcesTranslateToEquivalentFusesOrAreRefused) {
         ++programmed;
         std::cout << "[ programmed ] " << name << ": PAL" << src.part << ", " << src.equations.size()
                   << " equations equivalent\n";
+        // The function table: VECGRADE fails exactly the rows, and in them the
+        // pins, where the source's own equations do not give what its table
+        // says, i.e. where the source's table is wrong.
+        pal_table table = read_pal_table(slurp(f), src);
+        if (!table.present) continue;
+        ASSERT_EQ(table.problem, "") << name;
+        std::vector<table_disagreement> slips = check_pal_table(src, table);
+        grading g = grade_every_vector(r.dir, r.dir.filename().string());
+        ASSERT_EQ(g.problem, "") << name;
+        EXPECT_EQ(g.vectors, static_cast<int>(table.rows.size())) << name;
+        EXPECT_EQ(g.failing, rows_and_pins(slips)) << name << "\n  source table: " << describe(slips, src);
+        if (slips.empty())
+            std::cout << "[ graded     ] " << name << ": all " << g.vectors << " vectors of the table pass\n";
+        else
+            std::cout << "[ table      ] " << name << ": of " << g.vectors << " vectors VECGRADE fails those where "
+                      << "the source's table differs from its own equations: " << describe(slips, src) << "\n";
     }
     std::cout << programmed << " programmed, " << refused << " refused, " << mismatched.size()
               << " programmed with a difference\n";

@@ -34,6 +34,8 @@ struct pal_source {
     std::string part;  // "16R4"
     int pins = 0;
     std::vector<pal_equation> equations;
+    std::vector<std::string> names;  // index = pin, as the pin list gives them, without "/"
+    std::vector<bool> inverted;      // index = pin: listed with "/"
     std::string problem;  // why the source could not be read
 };
 
@@ -197,6 +199,8 @@ inline pal_source read_pal_source(const std::string& text) {
         eq.rhs = r.expression();
         src.equations.push_back(eq);
     }
+    src.names = r.names;
+    src.inverted = r.inverted;
     src.problem = r.problem;
     return src;
 }
