@@ -1,6 +1,7 @@
 #include "reduce/sop_records.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "reduce/messages.h"
 
@@ -32,20 +33,22 @@ void collect_keys(const expr_node* node, std::vector<int>& vars) {
 
 // Fills the sums of one record; reports the first departure from
 // sum-of-products form once and carries on, so the record stays complete.
+// A product that holds a variable both true and complemented is always
+// false: it is noted here and dropped from its sum afterwards.
 class sum_filler {
 public:
     sum_filler(const std::vector<int>& vars, const std::string& name) : vars_(vars), name_(name) {}
 
     void fill_sum(const expr_node& node, cube_sum& sum) {
         if (node.is_leaf()) {
-            write_literal(node, sum.back());
+            write_literal(node, sum);
         } else if (node.is_operator(code_or)) {
             if (node.polarity != true_polarity) fault();
             if (node.first) fill_sum(*node.first, sum);
             sum.push_back(cube_term(vars_.size(), '-'));
             if (node.second) fill_sum(*node.second, sum);
         } else {
-            fill_product(node, sum.back());
+            fill_product(node, sum);
         }
     }
 
@@ -55,28 +58,68 @@ public:
         logical_error(not_sum_of_products, name_);
     }
 
+    // Removes the always-false products of `sum`, keeping the order of the
+    // others; true when none is left.
+    bool drop_false_products(cube_sum& sum) const {
+        std::vector<std::size_t> drop;
+        for (const auto& [owner, index] : false_products_)
+            if (owner == &sum) drop.push_back(index);
+        if (drop.empty()) return false;
+        std::sort(drop.begin(), drop.end());
+        cube_sum kept;
+        kept.reserve(sum.size());
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            if (!std::binary_search(drop.begin(), drop.end(), i)) kept.push_back(std::move(sum[i]));
+        sum = std::move(kept);
+        return sum.empty();
+    }
+
 private:
-    void fill_product(const expr_node& node, cube_term& term) {
+    // Every leaf of a product writes into the sum's last term.
+    void fill_product(const expr_node& node, cube_sum& sum) {
         if (node.is_leaf()) {
-            write_literal(node, term);
+            write_literal(node, sum);
             return;
         }
         if (!node.is_true_operator(code_and)) fault();
-        if (node.first) fill_product(*node.first, term);
-        if (node.second) fill_product(*node.second, term);
+        if (node.first) fill_product(*node.first, sum);
+        if (node.second) fill_product(*node.second, sum);
     }
 
-    void write_literal(const expr_node& leaf, cube_term& term) {
+    void write_literal(const expr_node& leaf, cube_sum& sum) {
         if (leaf.first || leaf.second) fault();
         int position = var_position(vars_, leaf_key(leaf));
         if (position < 0) internal_error(359);
-        term[static_cast<std::size_t>(position)] = leaf.polarity == complemented ? '0' : '1';
+        char& c = sum.back()[static_cast<std::size_t>(position)];
+        char literal = leaf.polarity == complemented ? '0' : '1';
+        if (c != '-' && c != literal) {
+            std::pair<const cube_sum*, std::size_t> at{&sum, sum.size() - 1};
+            if (false_products_.empty() || false_products_.back() != at) false_products_.push_back(at);
+        }
+        c = literal;
     }
 
     const std::vector<int>& vars_;
     const std::string& name_;
     bool reported_ = false;
+    std::vector<std::pair<const cube_sum*, std::size_t>> false_products_;
 };
+
+// A sum left without products is the constant 0: the single term on the
+// number 0, whose key joins the record's variables (both sums of an
+// exclusive-OR record share them, so the terms of both widen).
+void make_constant_zero(output_record& record, cube_sum& sum) {
+    int position = var_position(record.vars, key_zero);
+    if (position < 0) {
+        position = 0;  // the lowest key: numbers come first
+        record.vars.insert(record.vars.begin(), key_zero);
+        for (cube_sum* s : {&record.first_sum, &record.second_sum})
+            for (cube_term& term : *s) term.insert(term.begin(), '-');
+    }
+    cube_term term(record.vars.size(), '-');
+    term[static_cast<std::size_t>(position)] = '1';
+    sum.push_back(std::move(term));
+}
 
 std::unique_ptr<output_record> record_head(const expr_node& equation) {
     auto record = std::make_unique<output_record>();
@@ -163,6 +206,8 @@ std::unique_ptr<output_record> convert_equation(const expr_node& equation, const
     } else {
         filler.fill_sum(*right, record->first_sum);
     }
+    for (cube_sum* sum : {&record->first_sum, &record->second_sum})
+        if (filler.drop_false_products(*sum)) make_constant_zero(*record, *sum);
     return record;
 }
 

@@ -40,7 +40,9 @@ int var_position(const std::vector<int>& vars, int key);
 
 // Converts an equation (after the checks and the simple reductions, if any)
 // into a record. A right side that is not a sum of products is logical
-// error 304 with `output_name`; the record is still built.
+// error 304 with `output_name`; the record is still built. A product holding
+// a variable both true and complemented is always false and is left out; a
+// sum left without products is the constant 0 (the single term N0).
 std::unique_ptr<output_record> convert_equation(const expr_node& equation, const std::string& output_name);
 
 // The same from the simple reductions' sum of the whole right side, or of

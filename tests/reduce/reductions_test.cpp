@@ -67,6 +67,34 @@ TEST(SimpleReductions, SumsInElementOrder) {
     for (const auto& c : cases) check(c);
 }
 
+// Under choice 0 a product that holds a variable both true and complemented
+// is always false: it leaves the sum, and the other products keep their
+// order and literals; a sum left without products is the constant 0.
+TEST(SimpleReductions, ChoiceZeroDropsAlwaysFalseProducts) {
+    const block_case cases[] = {
+        {"a product with a literal and its complement", "P5=P1&P2&!P1|P3;", "-R0", {}, "P5=(P5);\n", "P5=(P3);\n",
+         ""},
+        {"the others keep their order and literals", "P5=!P4&P1&P4|!P4&P1&!P4|P3&P2;", "-R0", {}, "P5=(P5);\n",
+         "P5=(P1&!P4\n|P2&P3);\n", ""},
+        {"the literal written again after its complement", "P5=P1&!P1&P1|P2;", "-R0", {}, "P5=(P5);\n",
+         "P5=(P2);\n", ""},
+        {"a lone false product", "P5=P1&!P1;", "-R0", {}, "P5=(P5);\n", "P5=(N0);\n", ""},
+        {"every product false", "P5=P1&!P1|!P2&P3&P2;", "-R0", {}, "P5=(P5);\n", "P5=(N0);\n", ""},
+        {"one and its complement", "P5=N1&!N1|P2;", "-R0", {}, "P5=(P5);\n", "P5=(P2);\n", ""},
+        {"active-low output", "P6=!(P1&P2&!P1|P3);", "-R0", {}, "P6=!(P6);\n", "P6=!(P3);\n", ""},
+        {"active-low output, every product false", "P6=!(P2&!P2);", "-R0", {}, "P6=!(P6);\n", "P6=!(N0);\n",
+         ""},
+        {"enable", "WP6=P1&!P1|P2;", "-R0", {}, "WP6=(WP6);\n", "WP6=(P2);\n", ""},
+        {"registered", "P5:P3&!P3&P4|!P1;", "-R0", {}, "P5:(P5);\n", "P5:(!P1);\n", ""},
+        {"exclusive-OR record, one sum false", "P8=(P1&!P1)Q58(P2|P3&!P3);", "-R0", {}, "P8=(P8);\n",
+         "P8=((N0)\nQ58(P2));\n", ""},
+        {"exclusive-OR record, both sums false", "P8=(P1&!P1)Q58(P2&!P2);", "-R0", {}, "P8=(P8);\n",
+         "P8=((N0)\nQ58(N0));\n", ""},
+        {"the same literal twice is one literal", "P5=P2&P1&P2;", "-R0", {}, "P5=(P5);\n", "P5=(P1&P2);\n", ""},
+    };
+    for (const auto& c : cases) check(c);
+}
+
 TEST(OutputChecks, PolarityByInversionAndDeclaration) {
     const block_case cases[] = {
         {"declared active low on a polarity fuse", "P7=P1&P2;", "-R1", {{7, 2}}, "P7=!(P7);\n", "P7=!(!P1\n|!P2);\n", ""},

@@ -197,4 +197,99 @@ TEST(ReduceSemantics, CBlockEqualsBBlockOnEveryInput) {
     EXPECT_GT(inverted_records, 100);
 }
 
+// Under choice 0 the right sides are sums of products already, and REDUCE
+// only converts them: generated sums over few signals, so that products
+// repeating a literal or holding one and its complement are common, on an
+// active-high output, an active-low one, an enable and an exclusive-OR
+// output, must keep their function in the C block.
+sum random_sum(std::mt19937& random, const std::vector<int>& signals) {
+    sum s(1 + random() % 4);
+    for (term& t : s) {
+        t.resize(1 + random() % 4);
+        for (literal_ref& l : t) {
+            l.negated = random() % 2;
+            l.key = random() % 16 ? signals[random() % signals.size()] : -1 - static_cast<int>(random() % 2);
+        }
+    }
+    return s;
+}
+
+std::string sum_source(const sum& s) {
+    std::string text;
+    for (const term& t : s) {
+        if (!text.empty()) text += "|";
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (i) text += "&";
+            if (t[i].negated) text += "!";
+            text += t[i].key < 0 ? (t[i].key == -1 ? "N1" : "N0") : passlib::format_text("P%x", t[i].key);
+        }
+    }
+    return text;
+}
+
+bool holds_complements(const term& t) {
+    for (const literal_ref& a : t)
+        for (const literal_ref& b : t)
+            if (a.key == b.key && a.negated != b.negated) return true;
+    return false;
+}
+
+TEST(ReduceSemantics, ChoiceZeroKeepsTheFunctionOfEverySum) {
+    const std::vector<int> signals = {1, 2, 3};
+    std::mt19937 random(1306);
+    int false_products = 0, false_sums = 0;
+    for (int design = 0; design < 150; ++design) {
+        // output, enable, exclusive-OR record, right side written complemented
+        struct entry {
+            int output;
+            bool enable, exclusive_or, complemented;
+            sum first, second;
+        };
+        std::vector<entry> entries = {{5, false, false, false, {}, {}},
+                                      {6, false, false, true, {}, {}},
+                                      {6, true, false, false, {}, {}},
+                                      {8, false, true, false, {}, {}}};
+        std::string text;
+        for (entry& e : entries) {
+            e.first = random_sum(random, signals);
+            std::string right = sum_source(e.first);
+            if (e.exclusive_or) {
+                e.second = random_sum(random, signals);
+                right = "(" + right + ")Q58(" + sum_source(e.second) + ")";
+            }
+            if (e.complemented) right = "!(" + right + ")";
+            text += std::string(e.enable ? "W" : "") + passlib::format_text("P%x=", e.output) + right + ";\n";
+            for (const sum* s : {&e.first, &e.second}) {
+                bool all_false = !s->empty();
+                for (const term& t : *s) {
+                    false_products += holds_complements(t);
+                    all_false = all_false && holds_complements(t);
+                }
+                false_sums += all_false;
+            }
+        }
+        auto r = reduce_test::run(reduce_test::standard_design(text), {"-R0"});
+        ASSERT_EQ(r.exit_code, 0) << text << r.messages;
+        std::vector<c_record> records = c_block_reader(reduce_test::first_sums(r.tm3)).records();
+        ASSERT_EQ(records.size(), entries.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const entry& e = entries[i];
+            const c_record& rec = records[i];
+            EXPECT_EQ(rec.output, e.output);
+            EXPECT_EQ(rec.enable, e.enable);
+            EXPECT_EQ(rec.exclusive_or, e.exclusive_or);
+            for (unsigned values = 0; values < (1u << signals.size()); ++values) {
+                bool expected = eval_sum(e.first, signals, values);
+                if (e.exclusive_or) expected = expected != eval_sum(e.second, signals, values);
+                if (e.complemented) expected = !expected;
+                ASSERT_EQ(eval_record(rec, signals, values), expected)
+                    << "record " << i << " inputs " << values << "\n" << text << "\n" << reduce_test::first_sums(r.tm3);
+            }
+        }
+    }
+    // The generated set reaches the forms the test is about.
+    EXPECT_GT(false_products, 100);
+    EXPECT_GT(false_sums, 10);
+}
+
 }  // namespace
