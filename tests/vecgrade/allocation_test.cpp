@@ -17,6 +17,10 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// The counting allocator stands in for the global one; under
+// AddressSanitizer, which brings its own, the test is skipped.
+#if !defined(__SANITIZE_ADDRESS__)
+#define VECGRADE_COUNTS_ALLOCATIONS 1
 void* operator new(std::size_t n) {
     ++allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -24,12 +28,16 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
 using namespace vecgrade;
 
 TEST(Allocation, NonePerSimulatedOrGradedVector) {
+#if !defined(VECGRADE_COUNTS_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+#endif
     for (const char* file : {"p16r4.dev", "p16l8.dev"}) {
         auto device = vgtest::fixture_device(file);
         std::mt19937 rng(4);

@@ -113,4 +113,24 @@ TEST(Run, JedecFileGivenWithoutDeviceNameStopsAtItsStx) {
                               "                       : probably a JEDEC file, use the -N flag\n");
 }
 
+TEST(Run, DebugPrintouts) {
+    vgtest::device_path devices(vgtest::fixture_devices());
+    vgtest::temp_dir dir;
+    std::string in = dir.write("n.jed", vgtest::jedec_text(nand_fuses(), 20, {"X11XXXXXXNXXXXXXXXLN"}));
+    vgtest::run_result r = run({"-I" + in, "-NP16L8", "-Uc", "--NoQr"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(contains(r.err, "*** Fuse Map ***\n   0: " + std::string(32, '-') + "\n  32: X---X" + std::string(27, '-') +
+                                    "\n  64: " + std::string(32, 'X') + "\n"))
+        << r.err;
+    EXPECT_TRUE(contains(r.err, "*** Input Vectors ***\n  1: X11XXXXXXNXXXXXXXX0N -> XXXXXXXXXNXXXXXXXXLN\n")) << r.err;
+    // Pin 19's term: two intact fuses, each with both faults; after the
+    // vector (one HIGH term) the stuck-at-0 faults are detected.
+    EXPECT_TRUE(contains(r.err, "*** Original Faults ***\n   0: " + std::string(32, '-') + " " + std::string(32, '-') +
+                                    "\n  32: #---#" + std::string(27, '-') + " #---#" + std::string(27, '-') + "\n"))
+        << r.err;
+    EXPECT_TRUE(contains(r.err, "*** Covered Faults ***\n   0: " + std::string(32, '-') + " " + std::string(32, '-') +
+                                    "\n  32: 0---0" + std::string(27, '-') + " #---#" + std::string(27, '-') + "\n"))
+        << r.err;
+}
+
 }  // namespace
