@@ -2,6 +2,10 @@
 // the status line, the coverage line and the run's closing lines.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "passlib/pass_framework.h"
+#include "vecgrade/status.h"
 #include "vecgrade_test_support.h"
 
 namespace {
@@ -131,6 +135,34 @@ TEST(Run, DebugPrintouts) {
     EXPECT_TRUE(contains(r.err, "*** Covered Faults ***\n   0: " + std::string(32, '-') + " " + std::string(32, '-') +
                                     "\n  32: 0---0" + std::string(27, '-') + " #---#" + std::string(27, '-') + "\n"))
         << r.err;
+}
+
+TEST(StatusLine, DotsWrapAfterColumnSixty) {
+    std::ostringstream err;
+    passlib::set_err(&err);
+    vecgrade::status_line status;
+    status.label("grading");
+    for (int k = 0; k < 60; ++k) status.dot();
+    status.end();
+    status.label("writing output");
+    status.end();
+    status.end();
+    passlib::set_err(nullptr);
+    EXPECT_EQ(err.str(), "grading" + std::string(54, '.') + "\n" + std::string(6, '.') + "\nwriting output\n");
+}
+
+TEST(Run, PerDeviceOutputFiles) {
+    vgtest::device_path devices(vgtest::fixture_devices());
+    vgtest::temp_dir dir;
+    std::string in = dir.write("demo.out", out_file({t_vector('1', '1', 'L')}));
+    // Named after the device's design name, lower case, behind the -J prefix.
+    vgtest::run_result r = run({"-I" + in, "-Ucg", "-O", "-UV", "-J" + dir.file("Out-")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string vec = vgtest::read_file(dir.file("Out-u1.vec"));
+    EXPECT_EQ(vec.substr(0, 5), "* 20\n") << r.err;
+    r = run({"-I" + in, "-Ucg", "-O", "-J" + dir.file("missing/")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.err, "Fatal error: can't open output file '" + dir.file("missing/u1.inc") + "'\n")) << r.err;
 }
 
 }  // namespace
