@@ -86,6 +86,31 @@ int device_map::rows_used() const {
 
 int device_map::rows_total() const { return dev.arrays.empty() ? 0 : dev.arrays[0].rows; }
 
+int enable_select_fuses(const device_map& m, int p, int& enable_pin) {
+    const passlib::device_description& d = m.dev;
+    if (d.has_feature(0) && p == d.feature_values[0][0]) {
+        enable_pin = static_cast<int>(d.feature_values[0][1]);
+        return 1;
+    }
+    if (d.has_feature(1)) {
+        const auto& v = d.feature_values[1];
+        if (p >= v[0] && p < v[0] + v[1]) {
+            enable_pin = static_cast<int>(v[2]);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+int64_t mode_fuse(const device_map& m, int p) {
+    for (int bit : {23, 29}) {
+        if (!m.dev.has_feature(bit)) continue;
+        const auto& v = m.dev.feature_values[static_cast<std::size_t>(bit)];
+        if (p >= v[0] && p < v[0] + v[1]) return v[2] + static_cast<int64_t>(p - v[0]) * v[3];
+    }
+    return -1;
+}
+
 // ------------------------------------------------------------ completion
 
 namespace {
@@ -188,7 +213,10 @@ void complete_map(device_map& m) {
             bool term_enable = en.kind == passlib::enable_kind::term ||
                                en.kind == passlib::enable_kind::fuse_term ||
                                en.kind == passlib::enable_kind::kind_a;
-            if (term_enable) {
+            // Enable-select fuses (feature bits 0 and 1) are no line: without
+            // an enable equation they keep their array's completion value.
+            int enable_pin = 0;
+            if (term_enable && enable_select_fuses(m, p, enable_pin) == 0) {
                 device_map::row_ref rr = m.row_at(en.term.fuse);
                 auto& used = m.row_used[static_cast<std::size_t>(rr.array)][static_cast<std::size_t>(rr.row)];
                 if (!used) {

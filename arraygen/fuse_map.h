@@ -46,6 +46,13 @@ enum class polarity_mode {
     either_free,
 };
 
+// Who set a clock/enable mode fuse (feature bits 23 and 29), and to what.
+struct mode_mark {
+    int64_t fuse = 0;
+    int pin = 0;   // the output whose mode it is
+    int mode = 0;  // 0 enable term, 1 asynchronous clock term
+};
+
 struct output_entry {
     int pin = 0;        // pin-record number from 1
     int available = 0;  // term count (plus the second for groups X and P)
@@ -79,6 +86,7 @@ struct device_map : passlib::counted, logical_sink {
     std::vector<uint8_t> header_ok;            // bit 1 output header accepted, bit 2 enable header
     std::vector<int32_t> second_sum_owner;     // feature 12: pin that took a second sum, by its start fuse
     std::vector<int32_t> second_sum_start;
+    std::vector<mode_mark> mode_marks;         // features 23, 29
 
     int records() const { return dev.pin_count + dev.node_count; }
     const passlib::pin_description& pin(int n) const { return dev.pin(n); }
@@ -109,6 +117,16 @@ struct device_map : passlib::counted, logical_sink {
     int rows_used() const;
     int rows_total() const;
 };
+
+// Feature bits 0 and 1: the number of enable-select fuses at the enable's
+// term reference of pin `p` (1 for the pin of bit 0, 2 for a pin in the
+// range of bit 1, 0 otherwise) and the enable pin they may select.
+int enable_select_fuses(const device_map& m, int p, int& enable_pin);
+
+// Feature bits 23 and 29: the clock/enable mode fuse of output `p`, or -1.
+// Their values: first pin, pin count, first fuse, fuses per pin (0: the
+// pins of the range share one fuse).
+int64_t mode_fuse(const device_map& m, int p);
 
 // Before section 1: input register and latch attributes, feedback modes
 // of pins of kind F, the single fuses of feature bit 4.

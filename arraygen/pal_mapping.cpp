@@ -277,6 +277,9 @@ private:
     void add_literal(const node& n, std::vector<uint8_t>& pattern, int row_length);
     void write_line(const std::vector<uint8_t>& pattern, cursor& c);
     bool pin_enable_checks();
+    bool enable_select_checks();
+    bool enable_mode_checks();
+    bool clock_mode_checks();
     bool single_fuse_output();
     cursor output_cursor();
     int line_length(const cursor& c) const;
@@ -489,6 +492,119 @@ bool equation_mapper::pin_enable_checks() {
     return true;
 }
 
+// Feature bits 0 and 1: the enable of the pin is chosen by one fuse (bit 0)
+// or a pair of fuses (bit 1) at its enable term reference: always enabled,
+// written as the constant 1 (or !0), or enabled while the feature's enable
+// pin is low, written as that pin complemented. The pin form makes the
+// first fuse intact, the constant form blows it; the second fuse of a pair
+// takes the other value. Pins of the range whose enables share the fuses
+// are a group: all their enable equations must agree. The enable pin
+// cannot at the same time be an output of the design. The equation places
+// no line.
+bool equation_mapper::enable_select_checks() {
+    int enable_pin = 0;
+    const int count = enable_select_fuses(m_, p_, enable_pin);
+    if (count == 0) return false;
+    const node& r = eq_.right;
+    bool pin_form = false;
+    int q = 0;
+    if (r.kind == node::reference) {
+        q = m_.pin_of_symbol(r.index, 439);
+        if (q != enable_pin) {
+            logical(m_enable_pin, name_);
+            return true;
+        }
+        pin_form = true;
+    } else if (r.kind == node::constant) {
+        uint32_t v = constant_value(r);
+        if (eq_.complemented && v <= 1) v ^= 1u;
+        if (v != 1) {
+            logical(m_enable_number, name_);
+            return true;
+        }
+    }
+    if (pin_form && r.complemented == eq_.complemented) {
+        logical(m_enable_negative, name_);
+        return true;
+    }
+    if (r.kind != node::reference && r.kind != node::constant) {
+        logical(m_enable_form, name_);
+        return true;
+    }
+    const int64_t first = m_.enables[static_cast<std::size_t>(p_)].term.fuse;
+    const uint8_t values[2] = {pin_form ? intact : blown, pin_form ? blown : intact};
+    for (int i = 0; i < count; ++i)
+        if (m_.decided(first + i) && m_.get(first + i) != values[i]) {
+            logical(m_enable_group, name_);
+            return true;
+        }
+    if (pin_form) {
+        m_.pin_flags[static_cast<std::size_t>(q)] |= pf_input;
+        if (m_.pin_flags[static_cast<std::size_t>(q)] & pf_output) {
+            logical(m_used_twice, m_.name_of(r.index));
+            return true;
+        }
+    }
+    for (int i = 0; i < count; ++i) m_.set(first + i, values[i]);
+    return true;
+}
+
+namespace {
+
+const mode_mark* mark_of(const device_map& m, int64_t fuse) {
+    for (const mode_mark& k : m.mode_marks)
+        if (k.fuse == fuse) return &k;
+    return nullptr;
+}
+
+// Sets the mode fuse of output p (MODE 0 intact, MODE 1 blown); false, with
+// the two messages, when an equation already set it to the other mode.
+bool set_mode(device_map& m, int p, int64_t fuse, int mode, const std::string& name) {
+    if (const mode_mark* k = mark_of(m, fuse)) {
+        if (k->mode == mode) return true;
+        if (mode == 0) {
+            logical(m_mode1_enable, name);
+            logical(m_mode1_set, static_cast<long>(k->pin));
+        } else {
+            logical(m_mode0_clock, static_cast<long>(p));
+            logical(m_mode0_set, static_cast<long>(k->pin));
+        }
+        return false;
+    }
+    m.set(fuse, mode == 0 ? intact : blown);
+    m.mode_marks.push_back({fuse, p, mode});
+    return true;
+}
+
+}  // namespace
+
+// Feature bits 23 and 29: the product term at an output's enable term
+// reference is either its enable term (MODE 0) or the asynchronous clock
+// of its register (MODE 1), chosen by the output's mode fuse. The first
+// equation that uses the term sets the mode; an equation of the other kind
+// is refused and places nothing.
+bool equation_mapper::enable_mode_checks() {
+    const int64_t fuse = mode_fuse(m_, p_);
+    if (fuse < 0) return false;
+    return !set_mode(m_, p_, fuse, 0, name_);
+}
+
+// The asynchronous clock equation of an output in the ranges of bits 23 and
+// 29 is the equation of the pin record that its register names as clock
+// term (the fifth register number).
+bool equation_mapper::clock_mode_checks() {
+    if (!m_.dev.has_feature(23) && !m_.dev.has_feature(29)) return false;
+    for (int p = 1; p <= m_.records(); ++p) {
+        if (p == p_) continue;
+        const passlib::pin_description& pd = m_.pin(p);
+        if (!pd.has_output || pd.output_path.storage.storage_kind == passlib::storage_kind::none) continue;
+        if (pd.output_path.storage.reg.pins[4] != p_) continue;
+        const int64_t fuse = mode_fuse(m_, p);
+        if (fuse >= 0 && !set_mode(m_, p, fuse, 1, name_)) return true;
+    }
+    return false;
+}
+
 void equation_mapper::run() {
     const passlib::device_description& d = m_.dev;
     const passlib::output_path& op = m_.pin(p_).output_path;
@@ -501,6 +617,7 @@ void equation_mapper::run() {
             pin_enable_checks();
             return;
         }
+        if (enable_select_checks() || enable_mode_checks()) return;
         c.start = en.term.fuse;
         c.enable_line = true;
         c.allowed = en.term.letter == passlib::term_letter::o ? g.available_terms() : 1;
@@ -512,7 +629,7 @@ void equation_mapper::run() {
             }
             m_.set(en.fuse, intact);
         }
-    } else if (single_fuse_output()) {
+    } else if (single_fuse_output() || clock_mode_checks()) {
         return;
     } else if (fpla) {
         const passlib::fuse_array& a = d.arrays[0];

@@ -153,7 +153,10 @@ private:
         }
         const enable& e = o.enable;
         if (e.kind == enable_kind::term || e.kind == enable_kind::fuse_term || e.kind == enable_kind::kind_a) {
-            if (d_.kind == 'P') lines(what + " enable", e.term.fuse, 1);
+            // Feature bits 0 and 1 make the enable one or two select fuses.
+            const int select = select_fuses(n);
+            for (int i = 0; i < select; ++i) fuse(what + " enable select", e.term.fuse + i);
+            if (d_.kind == 'P' && select == 0) lines(what + " enable", e.term.fuse, 1);
             if (e.letter != 'Y') fuse(what + " enable", e.fuse);
         }
         if (e.kind == enable_kind::pin) {
@@ -166,6 +169,18 @@ private:
             fuse(what + " inversion", o.inversion.fuse);
         if (o.term_group.kind == term_group_kind::fuse_xor) fuse(what + " XOR selector", o.term_group.selector_fuse);
         storage_of(what, o.storage, true);
+        for (int bit : {23, 29}) {
+            if (!d_.has_feature(bit)) continue;
+            const auto& v = d_.feature_values[static_cast<std::size_t>(bit)];
+            if (n >= v[0] && n < v[0] + v[1]) fuse(what + " mode", v[2] + static_cast<long long>(n - v[0]) * v[3]);
+        }
+    }
+
+    int select_fuses(int n) const {
+        if (d_.has_feature(0) && n == d_.feature_values[0][0]) return 1;
+        if (d_.has_feature(1) && n >= d_.feature_values[1][0] && n < d_.feature_values[1][0] + d_.feature_values[1][1])
+            return 2;
+        return 0;
     }
 
     const device_description& d_;
