@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 const char driver_usage[] =
     "usage: volm design.vlm|design.pal [options]\n"
+    "  -p, --pal               the design is a PAL-assembler source whatever its\n"
+    "                          extension (.pds, .palasm, .asm, .txt ...); PAL2VOLM\n"
+    "                          translates it first, as it does a .pal file\n"
     "  -o DIR, --output DIR    write every file of the run into DIR (default: .)\n"
     "  -d DIR, --devices DIR   look for device descriptions in DIR first\n"
     "  -r N, --reduce N        reduction choice for REDUCE: 0 none, 1 simple (default),\n"
@@ -66,6 +69,8 @@ driver_options parse_driver_arguments(const std::vector<std::string>& args) {
             o.keep = true;
         } else if (a == "-g" || a == "--generate") {
             o.generate = true;
+        } else if (a == "-p" || a == "--pal") {
+            o.pal = true;
         } else if (a == "-o" || a == "--output") {
             o.output_dir = value(a);
         } else if (a == "-d" || a == "--devices") {
@@ -90,6 +95,21 @@ driver_options parse_driver_arguments(const std::vector<std::string>& args) {
     }
     if (!o.help && o.design.empty()) throw std::invalid_argument("volm: no design given");
     return o;
+}
+
+namespace {
+
+// "volm~" and at most the last 45 characters of `base`.
+std::string short_stem(const std::string& base) {
+    constexpr std::size_t kept = 45;
+    return "volm~" + (base.size() > kept ? base.substr(base.size() - kept) : base);
+}
+
+}  // namespace
+
+std::string work_stem(const std::string& base) {
+    constexpr std::size_t longest_extension = 4;  // ".tm1", ".vlm", ".out", ".rpt"
+    return base.size() + longest_extension <= pass_name_limit ? base : short_stem(base);
 }
 
 const std::vector<chain_step>& chain_steps() {
@@ -197,6 +217,22 @@ bool tm1_has_vectors(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The files a run may write, by extension, in the order of the chain.
+std::vector<std::string> written_extensions() {
+    std::vector<std::string> e;
+    for (const chain_step& step : chain_steps()) e.push_back(step.writes);
+    return e;
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+}  // namespace
+
 int run_chain(const driver_options& o, const std::string& program_dir) {
     std::error_code ec;
     fs::create_directories(o.output_dir, ec);
@@ -211,14 +247,53 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     run_plan plan;
     plan.options = o;
     plan.base = stem_of(o.design);
-    plan.pal_input = lower(fs::path(o.design).extension().string()) == ".pal";
+    plan.stem = work_stem(plan.base);
+    plan.pal_input = o.pal || lower(fs::path(o.design).extension().string()) == ".pal";
+    std::string out_dir = fs::absolute(o.output_dir).string();
+
+    // No file of the run may be the design itself (a PAL source named
+    // x.vlm, a design named x.out ...).
+    for (const std::string& ext : written_extensions()) {
+        if (ext == ".vlm" && !plan.pal_input) continue;
+        if (same_file(o.design, fs::path(out_dir) / (plan.base + ext))) {
+            std::cerr << "volm: the run would write its " << ext << " file over the design '" << o.design
+                      << "'; give another output folder (-o)\n";
+            return 1;
+        }
+    }
+    if (plan.stem != plan.base) {
+        std::cerr << "volm: the passes take file names of at most " << pass_name_limit
+                  << " characters; they work on this design as '" << plan.stem
+                  << "' and its files get the name '" << plan.base << "' at the end\n";
+        // Left over from a run that was cut off: never taken for this run's.
+        for (const std::string& ext : written_extensions()) fs::remove(fs::path(out_dir) / (plan.stem + ext), ec);
+    }
+
     // The passes run in the output folder; they are given the design by the
-    // shorter of its absolute and relative names (their names are limited).
+    // shorter of its absolute and relative names. When that is still too
+    // long for the first pass, it reads the design through a link in the
+    // output folder.
     plan.input = short_name(o.design, o.output_dir);
+    const std::size_t first_limit = plan.pal_input ? pal2volm_name_limit : pass_name_limit;
+    fs::path link;
+    if (plan.input.size() > first_limit) {
+        std::string name = short_stem(plan.base) + (plan.pal_input ? ".pal" : ".vlm");
+        link = fs::path(out_dir) / name;
+        fs::remove(link, ec);
+        fs::create_symlink(fs::absolute(o.design), link, ec);
+        if (ec) fs::copy_file(o.design, link, ec);
+        if (ec) {
+            std::cerr << "volm: cannot make '" << link.string() << "' to read the design through\n";
+            return 1;
+        }
+        std::cerr << "volm: '" << o.design << "' is a longer name than " << (plan.pal_input ? "PAL2VOLM" : "PARSE")
+                  << " takes (" << first_limit << " characters); it reads the design as '" << name
+                  << "' in the output folder\n";
+        plan.input = name;
+    }
     set_device_search(o, program_dir);
 
-    std::string out_dir = fs::absolute(o.output_dir).string();
-    std::vector<std::string> intermediates;
+    std::vector<std::string> intermediates, written;
     int code = 0;
     const char* last = nullptr;
     bool cut_short = false;
@@ -232,16 +307,21 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
             cut_short = true;
             break;
         }
-        if (step.intermediate) intermediates.push_back((fs::path(out_dir) / plan.file(step.writes)).string());
+        std::string target = (fs::path(out_dir) / plan.file(step.writes)).string();
+        if (step.intermediate) intermediates.push_back(target);
+        written.push_back(step.writes);
         int rc = run_program(path, step.arguments(plan), out_dir);
         if (rc != 0) {
             if (rc < 0 || rc == 127) std::cerr << "\nvolm: could not start " << step.pass << " (" << path << ")\n";
             else std::cerr << "\nvolm: " << step.pass << " failed (exit code " << rc << "); the chain stops there\n";
+            if (std::strcmp(step.pass, "PARSE") == 0 && !plan.pal_input &&
+                lower(fs::path(o.design).extension().string()) != ".vlm")
+                std::cerr << "volm: if '" << o.design << "' is a PAL-assembler source, say so with -p\n";
             code = 1;
             break;
         }
         last = step.pass;
-        last_written = (fs::path(out_dir) / plan.file(step.writes)).string();
+        last_written = target;
         if (std::strcmp(step.pass, "PARSE") == 0) plan.has_vectors = tm1_has_vectors((fs::path(out_dir) / plan.file(".tm1")).string());
     }
     // When the chain is cut short, the last file written is the result of
@@ -249,6 +329,17 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     if (cut_short && !intermediates.empty() && intermediates.back() == last_written) intermediates.pop_back();
     if (!o.keep)
         for (const std::string& f : intermediates) fs::remove(f, ec);
+    if (!link.empty()) fs::remove(link, ec);
+    // The files that are left get the design's name.
+    if (plan.stem != plan.base)
+        for (const std::string& ext : written) {
+            fs::path from = fs::path(out_dir) / (plan.stem + ext), to = fs::path(out_dir) / (plan.base + ext);
+            if (fs::exists(from, ec)) fs::rename(from, to, ec);
+            if (ec) {
+                std::cerr << "volm: cannot rename '" << from.string() << "' to '" << to.string() << "'\n";
+                code = 1;
+            }
+        }
     if (code == 0 && last) std::cerr << "\nvolm: " << o.design << " done, last pass " << last << "; files in " << o.output_dir << "\n";
     return code;
 }

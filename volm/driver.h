@@ -30,6 +30,7 @@ struct driver_options {
     std::optional<int> output_type;  // ARRAYGEN -D: 0 JEDEC, 82/87 Motorola, 83/88 Intel
     bool keep = false;             // keep the intermediate files
     bool generate = false;         // VECGRADE also generates vectors and writes them out
+    bool pal = false;              // the design is a PAL-assembler source, whatever its extension
     bool help = false;
 };
 
@@ -37,14 +38,26 @@ struct driver_options {
 driver_options parse_driver_arguments(const std::vector<std::string>& args);
 extern const char driver_usage[];
 
+// The passes take file names of at most this many characters.
+constexpr std::size_t pass_name_limit = 63;
+// PAL2VOLM takes names of at most this many characters.
+constexpr std::size_t pal2volm_name_limit = 128;
+
+// The stem the passes work under for a design of stem `base`: `base` when
+// every file name of the run fits the passes, otherwise "volm~" and the end
+// of `base` (the end, so that PAL2VOLM's module name, taken from the end of
+// the name, stays the same).
+std::string work_stem(const std::string& base);
+
 // What a step knows when it builds its command line.
 struct run_plan {
     driver_options options;
-    std::string base;       // file name stem of the design: "counter"
+    std::string base;       // file name stem of the design: "counter"; the files of the run get it at the end
+    std::string stem;       // the stem the passes work under (base, or work_stem's short one)
     std::string input;      // the design as the passes see it (relative to the output dir)
     bool pal_input = false;
     bool has_vectors = false;  // found in the .tm1 once PARSE has run
-    std::string file(const std::string& extension) const { return base + extension; }
+    std::string file(const std::string& extension) const { return stem + extension; }
 };
 
 struct chain_step {

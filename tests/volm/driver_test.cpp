@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,6 +39,7 @@ TEST(driver_options, accepted_and_refused_command_lines) {
         {{"d.vlm"}, nullptr},
         {{"d.vlm", "-r", "3", "-t", "87", "-o", "out", "-d", "devs", "-k"}, nullptr},
         {{"--reduce", "0", "--type", "JEDEC", "--keep", "d.pal"}, nullptr},
+        {{"-p", "d.asm"}, nullptr},
         {{}, "volm: no design given"},
         {{"d.vlm", "-r", "4"}, "volm: reduction choices are 0, 1, 2, 3, not 4"},
         {{"d.vlm", "-r", "x"}, "volm: -r needs a number, not 'x'"},
@@ -63,6 +65,8 @@ TEST(driver_options, accepted_and_refused_command_lines) {
     EXPECT_EQ(o.output_type, 0);
     EXPECT_EQ(o.output_dir, "out");
     EXPECT_TRUE(o.keep);
+    EXPECT_FALSE(o.pal);
+    EXPECT_TRUE(volm::parse_driver_arguments({"--pal", "d.txt"}).pal);
 }
 
 class chain : public ::testing::Test {
@@ -79,11 +83,11 @@ protected:
     }
 
     // A pass that logs its command line (and the device search) and
-    // writes the file its -O names.
+    // writes the files its -O and -L name.
     void stand_in(const std::string& name, int exit_code) {
         fs::path p = bin_ / name;
         write(p, "#!/bin/sh\necho \"" + name + " $*\" >> calls.log\necho \"$VOLMDEV\" > volmdev.log\n"
-                 "for a; do case $a in -O?*) echo made > \"${a#-O}\";; esac; done\nexit " +
+                 "for a; do case $a in -O?*|-L?*) echo made > \"${a#-?}\";; esac; done\nexit " +
                      std::to_string(exit_code) + "\n");
         fs::permissions(p, fs::perms::owner_all);
     }
@@ -188,6 +192,125 @@ TEST_F(chain, a_pal_source_goes_through_pal2volm_first) {
     EXPECT_EQ(calls().substr(0, calls().find('\n')), "pal2volm -I../x.pal -Ox.vlm");
     EXPECT_NE(calls().find("recast -Ix.tm1 -Ox.tm2"), std::string::npos);
     EXPECT_TRUE(fs::exists(out_ / "x.vlm"));
+}
+
+// A PAL2VOLM stand-in that logs its command line and writes the given
+// VOLM text to the file its -O names.
+void pal2volm_stand_in(const fs::path& bin, const fs::path& vlm) {
+    fs::path p = bin / "pal2volm";
+    write(p, "#!/bin/sh\necho \"pal2volm $*\" >> calls.log\n"
+             "for a; do case $a in -O?*) cp '" + vlm.string() + "' \"${a#-O}\";; esac; done\n");
+    fs::permissions(p, fs::perms::owner_all);
+}
+
+std::vector<std::string> files_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(chain, p_says_the_design_is_a_pal_source_whatever_its_extension) {
+    pal2volm_stand_in(bin_, design("made.vlm", without_vectors));
+    struct {
+        const char* name;
+        std::vector<std::string> options;
+    } cases[] = {{"a.pds", {"-p"}}, {"b.palasm", {"--pal"}}, {"c.asm", {"-p"}}, {"d.txt", {"-p"}}, {"e.PAL", {}}};
+    for (const auto& c : cases) {
+        fs::remove_all(out_);
+        fs::path d = design(c.name, "PAL16L8\n");
+        std::vector<std::string> args{d.string(), "-o", out_.string(), "-d", devices()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(run(args), 0) << c.name << "\n" << err_;
+        std::string stem = fs::path(c.name).stem().string();
+        EXPECT_EQ(calls().substr(0, calls().find('\n')), "pal2volm -I../" + std::string(c.name) + " -O" + stem + ".vlm")
+            << c.name;
+        EXPECT_NE(calls().find("recast -I" + stem + ".tm1"), std::string::npos) << c.name << calls();
+    }
+}
+
+TEST_F(chain, without_p_another_extension_goes_to_parse_which_refuses_pal_text) {
+    pal2volm_stand_in(bin_, design("made.vlm", without_vectors));
+    fs::path d = design("x.asm", "PAL16L8\nT\nU\nV\nI1 GND\nO1 VCC\nO1 = I1\n");
+    EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 1);
+    EXPECT_FALSE(fs::exists(out_ / "calls.log"));  // neither PAL2VOLM nor a later pass ran
+    EXPECT_NE(err_.find("volm: PARSE failed"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("volm: if '" + d.string() + "' is a PAL-assembler source, say so with -p\n"), std::string::npos)
+        << err_;
+}
+
+TEST_F(chain, a_long_design_name_works_under_a_short_one_and_the_files_get_the_name) {
+    // 66 characters: the passes' names (63 at most) cannot hold it.
+    const std::string name = "breadboardinglabs__DeskPro386_16__PALASM__D4-SROMA__D4-SROMA_rev_b";
+    const std::string work = "volm~" + name.substr(name.size() - 45);
+    pal2volm_stand_in(bin_, design("made.vlm", with_vectors));
+    fs::path d = design(name + ".pal", "PAL16L8\n");
+    ASSERT_EQ(run({d.string(), "-o", out_.string(), "-d", devices(), "-k"}), 0) << err_;
+    EXPECT_EQ(calls(),
+              "pal2volm -I../" + name + ".pal -O" + work + ".vlm\n"
+              "recast -I" + work + ".tm1 -O" + work + ".tm2\n"
+              "reduce -I" + work + ".tm2 -O" + work + ".tm3\n"
+              "arraygen -I" + work + ".tm3 -O" + work + ".out\n"
+              "vecgrade -I" + work + ".out -L" + work + ".rpt -UC\n");
+    EXPECT_NE(err_.find("volm: the passes take file names of at most 63 characters; they work on this design as '" +
+                        work + "' and its files get the name '" + name + "' at the end\n"),
+              std::string::npos)
+        << err_;
+    std::vector<std::string> left = files_in(out_);
+    std::vector<std::string> expected{name + ".out", name + ".rpt", name + ".tm1", name + ".tm2",
+                                      name + ".tm3", name + ".vlm", "calls.log",   "volmdev.log"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    // The files are this run's: the .vlm is PAL2VOLM's, the .tm1 PARSE's.
+    EXPECT_EQ(read(out_ / (name + ".vlm")), with_vectors);
+    EXPECT_EQ(read(out_ / (name + ".tm1")).substr(0, 3), "P1;");
+
+    // Without -k the intermediates go; a stale work file of an earlier run
+    // that was cut off is not taken for this run's.
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    write(out_ / (work + ".tm3"), "stale");
+    stand_in("reduce", 1);
+    EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 1);
+    left = files_in(out_);
+    expected = {name + ".vlm", "calls.log", "volmdev.log"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+TEST_F(chain, a_design_path_too_long_for_parse_is_read_through_a_link) {
+    fs::path deep = root_ / std::string(40, 'a') / std::string(30, 'b');
+    fs::create_directories(deep);
+    fs::path d = deep / "d.vlm";
+    write(d, with_vectors);
+    ASSERT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 0) << err_;
+    EXPECT_NE(err_.find("is a longer name than PARSE takes (63 characters); it reads the design as 'volm~d.vlm' in "
+                        "the output folder\n"),
+              std::string::npos)
+        << err_;
+    EXPECT_EQ(calls().substr(0, calls().find('\n')), "recast -Id.tm1 -Od.tm2");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out_ / "volm~d.vlm")));
+    EXPECT_EQ(read(d), with_vectors);
+
+    // PARSE's messages name the file it read; the link goes when it fails too.
+    write(d, "module d; U1 device 'P16L8'; A pin 1;\nequations Q = A;\nend d;\n");
+    EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 1);
+    EXPECT_NE(err_.find("volm~d.vlm:2:11: error: undeclared name 'Q'"), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out_ / "volm~d.vlm")));
+}
+
+TEST_F(chain, refuses_a_run_that_would_write_over_the_design) {
+    pal2volm_stand_in(bin_, design("made.vlm", without_vectors));
+    fs::create_directories(out_);
+    const std::string source = "PAL16L8\nT\nU\nV\n";
+    write(out_ / "d.vlm", source);  // a PAL source, named .vlm
+    EXPECT_EQ(run({(out_ / "d.vlm").string(), "-p", "-o", out_.string(), "-d", devices()}), 1);
+    EXPECT_NE(err_.find("volm: the run would write its .vlm file over the design '" + (out_ / "d.vlm").string() +
+                        "'; give another output folder (-o)\n"),
+              std::string::npos)
+        << err_;
+    EXPECT_EQ(read(out_ / "d.vlm"), source);
+    EXPECT_FALSE(fs::exists(out_ / "calls.log"));
 }
 
 }  // namespace
