@@ -26,6 +26,16 @@ TEST(Robust, MutatedInputsEndCleanly) {
                                   "BP1\n$\nCP1\nP4=(P4);\nP5=(P5);\n#\nP4=(P2&P3);\nP5=!((P2\n|P3)\nQ58P2);\n$"
                                   "\nXP1\n0,1:3;\n$\n"),
          "-D87"},
+        {tm3_header() + tm3_module("", {"5m", "3AGENSEL U1", "11 P1 0 A", "12 P1 0 OE", "13 P1 0 X3", "14 P1 0 X4", "15 P1 0 X5"},
+                                   "BP1\n$\nCP1\nP4=(P4);\nWP4=(WP4);\nWP5=(WP5);\nWP6=(WP6);\n#\nP4=(P2);\nWP4=(!P3);\n"
+                                   "WP5=(N1);\nWP6=(N1);\n$\n"),
+         "-D0"},
+        {tm3_header() + tm3_module("", {"5m", "3AGMODE U1", "11 P1 0 A", "12 P1 0 B", "13 P1 0 Q3", "14 P1 0 Q4", "2a P1 0 CK4"},
+                                   "BP1\n$\nCP1\nWP4=(WP4);\nP6=(P6);\nP5:(P5);\n#\nWP4=(P2);\nP6=(P3);\nP5:(P2&P3);\n$\n"),
+         "-D0"},
+        {tm3_header() + tm3_module("", {"5m", "3AGRPOL U1", "12 P1 0 A", "13 P1 0 Q3", "14 P1 0 Q4"},
+                                   "BP1\n$\nCP1\nP3:!(P3);\nP4:(P4);\n#\nP3:!(P2&!P4);\nP4:(P3&P2);\n$\n"),
+         "-D0"},
     };
     std::mt19937 rng(20240601);
     const std::string alphabet = "PNXQWCBTDSFM$#;:=!&|(),0123456789abcdef\n \"\x01";
