@@ -29,22 +29,24 @@ std::string slurp(const fs::path& p) {
 
 struct chain_run {
     fs::path dir;
+    std::string stem;  // of the source: the run's files are named after it
     std::string log;
     bool done = false;
     fs::path jed;
 };
 
-// Runs `volm name.pal` on a copy of the source in a folder of its own.
+// Runs `volm -p SOURCE` with a folder of its own for the output: the
+// source is read where it is, under its own (often long) name.
 chain_run run_chain(const fs::path& source, const fs::path& work) {
     chain_run r;
-    // A short name: the passes keep file names within 63 characters.
     std::string base = source.filename().string();
     if (base.rfind("__") != std::string::npos) base = base.substr(base.rfind("__") + 2);
     base = base.substr(0, base.find('.'));
     r.dir = work / base;
+    r.stem = source.stem().string();
     fs::create_directories(r.dir);
-    fs::copy_file(source, r.dir / (base + ".pal"), fs::copy_options::overwrite_existing);
-    std::string cmd = "cd '" + r.dir.string() + "' && '" VOLM_PROGRAM "' '" + base + ".pal' -o . -k >log.txt 2>&1";
+    std::string cmd = "cd '" + r.dir.string() + "' && '" VOLM_PROGRAM "' -p '" + fs::absolute(source).string() +
+                      "' -o . -k >log.txt 2>&1";
     r.done = std::system(cmd.c_str()) == 0;
     r.log = slurp(r.dir / "log.txt");
     for (const auto& e : fs::directory_iterator(r.dir))
@@ -224,10 +226,16 @@ struct grading {
     std::string problem;
 };
 
-grading grade_every_vector(const fs::path& dir, const std::string& base) {
+grading grade_every_vector(const fs::path& dir, const std::string& stem) {
     grading g;
+    // VECGRADE takes names of 63 characters at most: it grades a copy.
+    const std::string base = "graded";
     fs::path out = dir / (base + ".out");
-    std::string text = slurp(out);
+    std::string text = slurp(dir / (stem + ".out"));
+    if (text.empty()) {
+        g.problem = "no " + stem + ".out";
+        return g;
+    }
     // The vector lines of the T blocks (comments are D items).
     std::vector<std::size_t> starts;
     bool in_block = false;
@@ -396,7 +404,7 @@ TEST_F(Chain, RealSourcesTranslateToEquivalentFusesOrAreRefused) {
         if (!table.present) continue;
         ASSERT_EQ(table.problem, "") << name;
         std::vector<table_disagreement> slips = check_pal_table(src, table);
-        grading g = grade_every_vector(r.dir, r.dir.filename().string());
+        grading g = grade_every_vector(r.dir, r.stem);
         ASSERT_EQ(g.problem, "") << name;
         EXPECT_EQ(g.vectors, static_cast<int>(table.rows.size())) << name;
         EXPECT_EQ(g.failing, rows_and_pins(slips)) << name << "\n  source table: " << describe(slips, src);
