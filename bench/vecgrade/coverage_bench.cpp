@@ -1,7 +1,11 @@
 // Coverage that generation reaches, and its time, on generated designs for
 // PAL16L8-, PAL16R4-, PAL16R8- and 22V10-class parts, with the default
 // iteration limit (25) and with 255, side by side on the same designs.
-// Prints one markdown table row per part.
+// Prints one markdown table row per part. As a yardstick, each known fault
+// is also injected into the fuse map and 3,000 random vectors are run on the
+// faulty part: the faults they expose are a lower bound of the detectable
+// ones, and the faults they expose that generation left undetected are
+// counted as missed.
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -11,15 +15,54 @@
 #include "passlib/pass_framework.h"
 #include "vecgrade/fault_table.h"
 #include "vecgrade/generation.h"
+#include "vecgrade/grading.h"
 #include "vecgrade/test_model.h"
 #include "vecgrade_test_support.h"
 
 using namespace vecgrade;
 
 struct outcome {
-    long detected = 0, known = 0, vectors = 0;
+    long detected = 0, known = 0, vectors = 0, sampled = 0, missed = 0;
     double seconds = 0;
 };
+
+// Faults exposed by random vectors (observing every output), and those of
+// them `faults` leaves undetected.
+void sample(const passlib::device_description& device, const vgtest::design& d, const fault_table& faults,
+            outcome& o) {
+    test_model good;
+    if (!good.build(device, d.fuses.data())) return;
+    std::mt19937 rng(99);
+    vector_list vectors(device.pin_count);
+    good.power_up();
+    for (int k = 0; k < 3000; ++k) {
+        std::vector<uint8_t> a = vgtest::random_vector(d, rng, false);
+        uint8_t* row = vectors.append(k + 1);
+        for (int p = 0; p < device.pin_count; ++p) row[p] = pack(a[static_cast<std::size_t>(p)], c_x);
+        good.compute_expected(row, 0, false);
+    }
+    const int columns = good.columns();
+    for (int f = 0; f < faults.slots(); ++f)
+        for (int kind = 0; kind < 2; ++kind) {
+            int32_t mark = (kind == 0 ? faults.sa0 : faults.sa1)[static_cast<std::size_t>(f)];
+            if (mark < 0) continue;
+            std::vector<uint8_t> faulty = d.fuses;
+            if (kind == 0) {
+                int first = f - f % columns;
+                for (int c = 0; c < columns; ++c) faulty[static_cast<std::size_t>(first + c)] = 1;
+            } else {
+                faulty[static_cast<std::size_t>(f)] = 0;
+            }
+            test_model bad;
+            if (!bad.build(device, faulty.data())) continue;
+            bad.power_up();
+            bool seen = false;
+            for (int v = 0; v < vectors.count() && !seen; ++v)
+                seen = bad.simulate(vectors.row(v)) || compare_vector(bad, vectors.row(v), v + 1, nullptr);
+            o.sampled += seen;
+            o.missed += seen && mark == 0;
+        }
+}
 
 outcome run(const passlib::device_description& device, const vgtest::design& d, int iterations) {
     outcome o;
@@ -42,18 +85,19 @@ outcome run(const passlib::device_description& device, const vgtest::design& d, 
     o.detected = c.detected;
     o.known = c.known();
     o.vectors = generated.count();
+    if (iterations == 25) sample(device, d, faults, o);
     return o;
 }
 
 int main(int argc, char** argv) {
     int designs = argc > 1 ? std::atoi(argv[1]) : 10;
-    std::printf("| part | designs | known faults | coverage (25) | coverage (255) | vectors (25) | vectors (255) | "
-                "time ms (25) | time ms (255) | time ratio |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| part | designs | known faults | exposed by random vectors | coverage (25) | coverage (255) | "
+                "missed (25) | vectors (25) | vectors (255) | time ms (25) | time ms (255) | time ratio |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const char* part : {"P16L8", "P16R4", "P16R8", "P22V10"}) {
         auto device = vgtest::library_device(part);
         if (!device) {
-            std::printf("| %s | not in the library |||||||||\n", part);
+            std::printf("| %s | not in the library |||||||||||\n", part);
             continue;
         }
         std::mt19937 rng(2024);
@@ -65,12 +109,13 @@ int main(int argc, char** argv) {
             if (!vgtest::make_design(*device, rng, d, why)) break;
             outcome x = run(*device, d, 25), y = run(*device, d, 255);
             a.detected += x.detected, a.known += x.known, a.vectors += x.vectors, a.seconds += x.seconds;
+            a.sampled += x.sampled, a.missed += x.missed;
             b.detected += y.detected, b.known += y.known, b.vectors += y.vectors, b.seconds += y.seconds;
             ++made;
         }
         auto pct = [](const outcome& o) { return o.known ? 100.0 * o.detected / o.known : 0.0; };
-        std::printf("| %s | %d | %ld | %.1f%% | %.1f%% | %ld | %ld | %.1f | %.1f | %.2f |\n", part, made, a.known, pct(a),
-                    pct(b), a.vectors, b.vectors, 1000 * a.seconds, 1000 * b.seconds,
-                    a.seconds > 0 ? b.seconds / a.seconds : 0.0);
+        std::printf("| %s | %d | %ld | %ld | %.1f%% | %.1f%% | %ld | %ld | %ld | %.1f | %.1f | %.2f |\n", part, made,
+                    a.known, a.sampled, pct(a), pct(b), a.missed, a.vectors, b.vectors, 1000 * a.seconds,
+                    1000 * b.seconds, a.seconds > 0 ? b.seconds / a.seconds : 0.0);
     }
 }
