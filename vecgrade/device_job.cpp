@@ -53,6 +53,7 @@ void device_job::write_output(std::ostream* output) {
         write_volm_include(*output, model, *module, device_symbol, design_name, generated, date);
     }
     output->flush();
+    if (!*output) stop(format(text(msg::util_error), text(msg::trouble_writing)));
 }
 
 void device_job::process(const std::string& name, const std::string& coverage_text, std::ostream* output) {

@@ -54,6 +54,9 @@ const entry catalogue[] = {
     {msg::dependent_warning,
      "\nWarning: this design is dependent on how the test vectors are applied\n"
      "         to the device.  Thus, the vectors may fail unexpectedly.\n"},
+    {msg::util_error, "\n? util: Error -- %s\n"},
+    {msg::trouble_writing, "trouble writing output file"},
+    {msg::out_of_memory, "out of memory"},
 };
 
 // Command-line errors by number. 5, 14 and 18 are never raised; their texts

@@ -47,6 +47,9 @@ enum class msg {
     vector_fails,        // "%sector %d fails\n"
     pin_fails,           // "[%d:%d] failed (%c != %c)\n"
     dependent_warning,
+    util_error,          // "\n? util: Error -- %s\n"
+    trouble_writing,     // "trouble writing output file"
+    out_of_memory,       // "out of memory"
     count_
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <ostream>
 
 #include "passlib/device_file.h"
@@ -132,8 +133,11 @@ int vecgrade_run::run(const std::vector<std::string>& args) {
     state_.console_out = con_.out;
     if (s_.jedec_input()) jedec_path();
     else out_path();
-    if (files_.report) files_.report->flush();
-    if (files_.output) files_.output->flush();
+    for (std::ostream* o : {files_.report, files_.output}) {
+        if (!o) continue;
+        o->flush();
+        if (!*o) stop(format(text(msg::util_error), text(msg::trouble_writing)));
+    }
     files_ = run_files{};
     int unfreed = passlib::alloc_count() - count_at_start;
     if (unfreed != 0) err() << format(text(msg::unfreed), unfreed);
@@ -147,7 +151,11 @@ int run_program(const std::vector<std::string>& args, console con) {
     passlib::set_style({"? ", "@ ", "CS"});
     err() << format(text(msg::banner), version_text);
     vecgrade_run run(con);
-    return run.run(args);
+    try {
+        return run.run(args);
+    } catch (const std::bad_alloc&) {
+        stop(format(text(msg::util_error), text(msg::out_of_memory)));
+    }
 }
 
 }  // namespace vecgrade

@@ -2,9 +2,11 @@
 // the status line, the coverage line and the run's closing lines.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "passlib/pass_framework.h"
+#include "vecgrade/messages.h"
 #include "vecgrade/status.h"
 #include "vecgrade_test_support.h"
 
@@ -163,6 +165,21 @@ TEST(Run, PerDeviceOutputFiles) {
     r = run({"-I" + in, "-Ucg", "-O", "-J" + dir.file("missing/")});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(contains(r.err, "Fatal error: can't open output file '" + dir.file("missing/u1.inc") + "'\n")) << r.err;
+}
+
+TEST(Run, FailedWriteIsReported) {
+    if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    vgtest::device_path devices(vgtest::fixture_devices());
+    vgtest::temp_dir dir;
+    std::string in = dir.write("n.jed", vgtest::jedec_text(nand_fuses(), 20, {"X11XXXXXXNXXXXXXXXLN"}));
+    vgtest::run_result r = run({"-I" + in, "-NP16L8", "-Ucg", "-O/dev/full"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.err, "writing output\n? util: Error -- trouble writing output file\n")) << r.err;
+}
+
+TEST(Messages, EveryEntryHasItsText) {
+    for (int id = 0; id < static_cast<int>(vecgrade::msg::count_); ++id)
+        EXPECT_STRNE(vecgrade::text(static_cast<vecgrade::msg>(id)), "") << id;
 }
 
 }  // namespace
