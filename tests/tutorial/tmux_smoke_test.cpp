@@ -37,7 +37,7 @@ TEST(TmuxSmoke, ChooseADocumentPageOpenTheDirectoryQuit) {
   auto screen = [&] { return run(tmux + "capture-pane -p -t t"); };
   auto wait_for = [&](const std::string& text) {
     std::string s;
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 500; ++i) {  // up to ten seconds on a loaded machine
       s = screen();
       if (s.find(text) != std::string::npos) break;
       std::this_thread::sleep_for(20ms);

@@ -42,7 +42,7 @@ class tmux_session {
   void keys(const std::string& k) { run(tmux_ + "send-keys -t t " + k); }
   std::string screen() { return run(tmux_ + "capture-pane -p -t t"); }
   // The screen once it shows the text (or after the time is up).
-  std::string wait_for(const std::string& text, std::chrono::milliseconds limit = 4000ms) {
+  std::string wait_for(const std::string& text, std::chrono::milliseconds limit = 10000ms) {
     auto end = std::chrono::steady_clock::now() + limit;
     std::string s;
     while (std::chrono::steady_clock::now() < end) {
@@ -103,15 +103,19 @@ TEST(TmuxSmoke, StatusLineHelpScreenAndExit) {
   EXPECT_EQ(s.find("VT100 Terminal Emulator"), std::string::npos);
 
   t.keys("a b c");  // typed keys go out on the line
-  std::this_thread::sleep_for(200ms);
-  char buf[64];
   fcntl(master, F_SETFL, O_NONBLOCK);
-  ssize_t n = read(master, buf, sizeof buf);
-  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "abc");
+  std::string line;
+  for (int i = 0; i < 300 && line.size() < 3; ++i) {  // up to ten seconds on a loaded machine
+    char buf[64];
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n > 0) line.append(buf, static_cast<std::size_t>(n));
+    else std::this_thread::sleep_for(30ms);
+  }
+  EXPECT_EQ(line, "abc");
 
   t.keys("Escape 1");  // the fallback for Alt F1
   std::string dead;
-  for (int i = 0; i < 100 && dead != "1\n"; ++i) {
+  for (int i = 0; i < 300 && dead != "1\n"; ++i) {
     dead = t.pane("#{pane_dead}");
     std::this_thread::sleep_for(30ms);
   }
