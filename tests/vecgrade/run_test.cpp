@@ -167,6 +167,57 @@ TEST(Run, PerDeviceOutputFiles) {
     EXPECT_TRUE(contains(r.err, "Fatal error: can't open output file '" + dir.file("missing/u1.inc") + "'\n")) << r.err;
 }
 
+// Two devices whose vectors list input pin 1 among the outputs, expecting
+// the C applied to it: a V field cannot carry both, and the warning about it
+// comes once in the run, on the error stream and in the report, however many
+// vectors and devices need it.
+TEST(Run, DependentVectorWarningOncePerRun) {
+    vgtest::device_path devices(vgtest::fixture_devices());
+    vgtest::temp_dir dir;
+    auto t_row = [](char in1, char in2, char in3, char expect1, char out19) {
+        std::string applied(20, 'X'), expect(20, 'X');
+        applied[0] = in1;
+        applied[1] = in2;
+        applied[2] = in3;
+        expect[0] = expect1;
+        expect[18] = out19;
+        return applied + expect + ";\n";
+    };
+    std::string text = "P f;V200;\nM S3;3P16L8 first;3P16L8 second;5 two;$\n";
+    for (int device = 0; device < 2; ++device) {
+        const std::string p = "P" + std::to_string(device);
+        text += "B" + p + " P1=P1;$" + vgtest::j_block(device, nand_fuses(), 2, 64) + "\nT" + p + "\n" +
+                t_row('C', '0', '0', 'C', 'H') + t_row('0', '1', '1', 'X', 'L') + t_row('C', '0', '1', 'C', 'H') + "$\n";
+    }
+    std::string in = dir.write("two.out", text + "$\n");
+    std::string report = dir.file("two.rpt");
+    vgtest::run_result r = run({"-I" + in, "-Uc", "-O", "-UJ", "-J" + dir.file(""), "-L" + report});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string warning = vecgrade::text(vecgrade::msg::dependent_warning);
+    EXPECT_EQ(warning,
+              "\nWarning: this design is dependent on how the test vectors are applied\n"
+              "         to the device.  Thus, the vectors may fail unexpectedly.\n");
+    auto occurrences = [&](const std::string& hay) {
+        int n = 0;
+        for (std::size_t at = hay.find(warning); at != std::string::npos; at = hay.find(warning, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(occurrences(r.err), 1) << r.err;
+    EXPECT_EQ(occurrences(vgtest::read_file(report)), 1);
+    // It comes while the first device's file is written, before the second
+    // device is read.
+    EXPECT_TRUE(contains(r.err, "_device first\ngrading...\nwriting output" + warning + "\nproducing report")) << r.err;
+    EXPECT_LT(r.err.find(warning), r.err.find("_device second"));
+    // Both files hold every vector, the expected code printed where the
+    // pair has no character of its own.
+    for (const char* name : {"first.jed", "second.jed"}) {
+        std::string jed = vgtest::read_file(dir.file(name));
+        EXPECT_TRUE(contains(jed, "V0001 C00XXXXXXNXXXXXXXXHN*")) << name << "\n" << jed;
+        EXPECT_TRUE(contains(jed, "V0002 011XXXXXXNXXXXXXXXLN*")) << name << "\n" << jed;
+        EXPECT_TRUE(contains(jed, "V0003 C01XXXXXXNXXXXXXXXHN*")) << name << "\n" << jed;
+    }
+}
+
 TEST(Run, FailedWriteIsReported) {
     if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
     vgtest::device_path devices(vgtest::fixture_devices());
