@@ -94,6 +94,7 @@ private:
     bool try_entry(const std::vector<int>& chain, const columns_t& care, columns_t& v, bool brute,
                    std::vector<int>& hits, bool& repaired);
     void trace_try(int rows, const std::vector<int>& chain);
+    bool confirm(found& f, std::vector<int>& split_off);
     bool fix_pairs(int term, columns_t& fixed, columns_t& added, columns_t& v) const;
     bool lower_term(int term, columns_t& fixed, columns_t& added, columns_t& v) const;
     void sort_found();
@@ -581,6 +582,36 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
     return false;
 }
 
+// The rows written for a vector depend on all of its patterns together:
+// whether the test vector clocks, whether a holding vector comes first,
+// which i/o pins are left open. A pattern joined to the vector was tried
+// with the rows of its own entry, so the rows the vector will really have
+// are simulated from power-up and each pattern is checked on them; those
+// they do not expose leave the vector (and go back on the remaining list)
+// and the rows of the rest are checked again. False when no pattern is left.
+bool generator::confirm(found& f, std::vector<int>& split_off) {
+    while (!f.patterns.empty()) {
+        bool settled = simulate_rows(fill_rows(f.value, f.patterns, nullptr)) == 0;
+        if (settled) {
+            f.z_before.assign(static_cast<std::size_t>(np_), 0);
+            f.z_after.assign(static_cast<std::size_t>(np_), 0);
+            for (int i = 0; i < np_; ++i) {
+                f.z_before[static_cast<std::size_t>(i)] = pins_before_[static_cast<std::size_t>(i)] == level_z;
+                f.z_after[static_cast<std::size_t>(i)] = m_.pin(i).pin_value == level_z;
+            }
+            settled = simulate_rows(fill_rows(f.value, f.patterns, &f)) == 0;
+        }
+        std::vector<int> kept;
+        for (int q : f.patterns) {
+            if (settled && evaluate(patterns_[static_cast<std::size_t>(q)]) == exposed) kept.push_back(q);
+            else split_off.push_back(q);
+        }
+        if (kept.size() == f.patterns.size()) return true;
+        f.patterns = std::move(kept);
+    }
+    return false;
+}
+
 void generator::step() {
     if (++steps_ > 10) {
         status_.dot();
@@ -669,16 +700,8 @@ int generator::run() {
                         else split_off.push_back(q);
                     }
                 }
-                // The try that found the vector's values has to be the one
-                // that fills its rows: run it again for the i/o states.
-                bool r3 = false;
-                columns_t v3 = v;
-                std::vector<int> hits3;
-                if (try_entry(f.patterns, en.care, v3, false, hits3, r3)) {
-                    f.z_before = found_scratch_.z_before;
-                    f.z_after = found_scratch_.z_after;
-                }
             }
+            if (!confirm(f, split_off)) continue;
             for (int q : f.patterns) f.faults += patterns_[static_cast<std::size_t>(q)].faults;
             detected_ += f.faults;
             undetected_ -= f.faults;

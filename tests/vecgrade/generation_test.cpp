@@ -99,6 +99,19 @@ TEST_P(GeneratedVectors, PassWhenGradedAgainAndExposeWhatTheyClaim) {
         // Grading the written vectors finds exactly the faults the run
         // credited to them.
         EXPECT_EQ(coverage_line(r.first_err), coverage_line(r.second_err));
+        // Every fault generation counted as detected is detected by the
+        // vectors written: the last statistics line claims no more than the
+        // summary finds.
+        long claimed = -1;
+        std::regex statistics_line(" +[0-9]+ +([0-9]+) +[0-9]+ +[0-9]+\\.[0-9]%\n");
+        for (auto it = std::sregex_iterator(r.report.begin(), r.report.end(), statistics_line);
+             it != std::sregex_iterator(); ++it)
+            claimed = std::stol((*it)[1].str());
+        std::size_t at = r.report.find("Detected faults:");
+        ASSERT_NE(at, std::string::npos) << r.report;
+        if (claimed >= 0) {
+            EXPECT_LE(claimed, std::atol(r.report.c_str() + at + 16)) << r.report;
+        }
         generated += static_cast<long>(v_fields(r.jedec).size());
     }
     EXPECT_GT(generated, 0);
