@@ -5,27 +5,34 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
+# The passes take file names of at most 63 characters, as they always have,
+# and the tests hand them absolute paths inside the checkout. The build
+# therefore sees the checkout through a short link, wherever it lies.
+TOP := $(shell d=/tmp/v$$(printf '%s' '$(CURDIR)' | cksum | cut -c1-4); \
+         if [ $$(printf '%s' '$(CURDIR)' | wc -c) -le 10 ]; then echo '$(CURDIR)'; \
+         elif ln -sfn '$(CURDIR)' $$d 2>/dev/null; then echo $$d; else echo '$(CURDIR)'; fi)
+
 .PHONY: all build run test asan clean
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S $(TOP) -B $(TOP)/$(BUILD) $(CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(TOP)/$(BUILD) -j $(JOBS)
 
 run: build
 	./examples/run-example.sh $(BUILD)/bin
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(TOP)/$(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The robustness tests again, under AddressSanitizer and UBSan.
 asan:
-	cmake -S . -B build-asan -DVOLM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -L robust
+	cmake -S $(TOP) -B $(TOP)/build-asan -DVOLM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(TOP)/build-asan -j $(JOBS)
+	cd $(TOP)/build-asan && ctest --output-on-failure -j $(JOBS) -L robust
 
 clean:
 	rm -rf build build-asan

@@ -196,13 +196,32 @@ std::string short_name(const fs::path& folder, const fs::path& from) {
 
 // The device search of the passes: the -d folder first, then the folder of
 // the programs, where the device library is installed, then what the user
-// had set.
-void set_device_search(const driver_options& o, const std::string& program_dir) {
+// had set. The passes refuse an entry that leaves no room in 64 characters
+// for a part's file name; such a folder is given through a link in the
+// output folder, whose names the caller removes at the end.
+constexpr std::size_t device_entry_limit = 48;
+
+std::vector<fs::path> set_device_search(const driver_options& o, const std::string& program_dir,
+                                        const std::string& out_dir) {
+    std::vector<fs::path> links;
+    auto entry = [&](const fs::path& folder) {
+        std::string name = short_name(folder, o.output_dir);
+        if (name.size() <= device_entry_limit) return name;
+        std::error_code ec;
+        std::string link_name = "volm~dev" + std::to_string(links.size() + 1);
+        fs::path link = fs::path(out_dir) / link_name;
+        fs::remove(link, ec);
+        fs::create_directory_symlink(fs::absolute(folder, ec), link, ec);
+        if (ec) return name;  // the passes report the long entry themselves
+        links.push_back(link);
+        return link_name;
+    };
     std::string list;
-    if (!o.device_dir.empty()) list = short_name(o.device_dir, o.output_dir) + ";";
-    list += short_name(program_dir, o.output_dir);
+    if (!o.device_dir.empty()) list = entry(o.device_dir) + ";";
+    list += entry(program_dir);
     if (const char* old = std::getenv("VOLMDEV"); old && *old) list += std::string(";") + old;
     setenv("VOLMDEV", list.c_str(), 1);
+    return links;
 }
 
 bool tm1_has_vectors(const std::string& path) {
@@ -291,7 +310,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
                   << "' in the output folder\n";
         plan.input = name;
     }
-    set_device_search(o, program_dir);
+    const std::vector<fs::path> device_links = set_device_search(o, program_dir, out_dir);
 
     std::vector<std::string> intermediates, written;
     int code = 0;
@@ -330,6 +349,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     if (!o.keep)
         for (const std::string& f : intermediates) fs::remove(f, ec);
     if (!link.empty()) fs::remove(link, ec);
+    for (const fs::path& l : device_links) fs::remove(l, ec);
     // The files that are left get the design's name.
     if (plan.stem != plan.base)
         for (const std::string& ext : written) {

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,7 +58,33 @@ void write_file(const std::string& path, const std::string& text) {
 }
 
 std::string source_dir() { return VOLM_SOURCE_DIR; }
-std::string fixture_devices() { return source_dir() + "/tests/fixtures/devices"; }
+// The device search takes entries of at most 64 characters: the fixture
+// folder is reached through a short link, wherever the checkout lies.
+namespace {
+struct short_link {
+    std::string path;
+    fs::path link;
+    short_link() {
+        fs::path real = fs::weakly_canonical(fs::path(source_dir()) / "tests/fixtures/devices");
+        path = real.string();
+        link = fs::temp_directory_path() / ("volm-fx-" + std::to_string(getpid()));
+        std::error_code ec;
+        fs::remove(link, ec);
+        fs::create_directory_symlink(real, link, ec);
+        if (!ec && link.string().size() <= 40) path = link.string();
+        else link.clear();
+    }
+    ~short_link() {
+        std::error_code ec;
+        if (!link.empty()) fs::remove(link, ec);
+    }
+};
+}  // namespace
+
+std::string fixture_devices() {
+    static const short_link fixtures;
+    return fixtures.path;
+}
 
 std::string temp_dir(const std::string& name) {
     fs::path p = fs::current_path() / ("tmp_" + name);

@@ -314,3 +314,22 @@ TEST_F(chain, refuses_a_run_that_would_write_over_the_design) {
 }
 
 }  // namespace
+
+TEST_F(chain, a_program_folder_too_long_for_the_device_search_is_given_through_a_link) {
+    // The passes refuse a device-search entry that leaves no room for a
+    // part's file name in 64 characters: the driver links such a folder
+    // into the output folder for the run.
+    fs::path long_bin = root_ / "a-folder-name-long-enough-that-the-device-search-refuses-it" / "bin";
+    fs::create_directories(long_bin.parent_path());
+    fs::rename(bin_, long_bin);
+    bin_ = long_bin;
+    fs::copy_file(devices() + "/p16l8.dev", bin_ / "p16l8.dev");
+    fs::path probe = bin_ / "arraygen";
+    write(probe, "#!/bin/sh\nfor d in $(echo \"$VOLMDEV\" | tr ';' ' '); do [ -f \"$d/p16l8.dev\" ] && echo \"$d\" > found.log; done\n"
+                 "for a; do case $a in -O?*) echo made > \"${a#-?}\";; esac; done\nexit 0\n");
+    fs::permissions(probe, fs::perms::owner_all);
+    fs::path d = design("d.vlm", without_vectors);
+    ASSERT_EQ(run({d.string(), "-o", out_.string()}), 0) << err_;
+    EXPECT_EQ(read(out_ / "found.log"), "volm~dev1\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out_ / "volm~dev1")));
+}
