@@ -9,8 +9,9 @@ CMAKE_FLAGS ?=
 # and the tests hand them absolute paths inside the checkout. The build
 # therefore sees the checkout through a short link, wherever it lies.
 TOP := $(shell d=/tmp/v$$(printf '%s' '$(CURDIR)' | cksum | cut -c1-4); \
-         if [ $$(printf '%s' '$(CURDIR)' | wc -c) -le 10 ]; then echo '$(CURDIR)'; \
-         elif ln -sfn '$(CURDIR)' $$d 2>/dev/null; then echo $$d; else echo '$(CURDIR)'; fi)
+         if [ $$(printf '%s' '$(CURDIR)' | wc -c) -le 10 ]; then echo '$(CURDIR)'; exit; fi; \
+         { [ -L $$d ] || [ ! -e $$d ]; } && ln -sfn '$(CURDIR)' $$d 2>/dev/null; \
+         if [ "$$(readlink $$d)" = '$(CURDIR)' ]; then echo $$d; else echo '$(CURDIR)'; fi)
 
 .PHONY: all build run test asan clean
 
