@@ -98,7 +98,7 @@ TEST(Errors, PartNamesSelectTheirRowAndPinCount) {
         std::string first_line, pins, device_line;
     } cases[] = {
         {"PAL16R8", pins + "O12 = I1\n", "P16R8 device 'P16R8';\n"},
-        {"PAL16R8 DESIGN SPECIFICATION", pins + "O12 = I1\n", "P16R8 device 'P16R8';\n"},
+        {"PAL16R8 DESIGN NOTES", pins + "O12 = I1\n", "P16R8 device 'P16R8';\n"},
         {"PAL22V10", pins24 + "B14 = A1\n", "P22V10 device 'P22V10';\n"},
         {"MY OWN PAL20RS10", pins24 + "B14 = A1\n", "P20RS10 device 'P20RS10';\n"},
     };
