@@ -88,11 +88,6 @@ record_head read_record_head(tm3_reader& r, unsigned count) {
     }
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(passlib::to_lower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 class module_walk {
 public:
     module_walk(tm3_reader& r, const arraygen_options& command_line) : r_(r), options_(command_line) {}
@@ -217,7 +212,7 @@ void module_walk::device_section(record_head head) {
     bool prom = dev->kind == 'R';
     if (dev->kind != 'P' && dev->kind != 'F' && !prom) internal(430);
     device_map m(*dev, options_, head.ref, symbols_);
-    std::string base = prefix_path(options_.jedec_prefix) + lower(ds.name);
+    std::string base = prefix_path(options_.jedec_prefix) + passlib::lower_case(ds.name);
 
     std::unique_ptr<jedec_writer> jedec;
     std::unique_ptr<hex_file> hex;

@@ -9,11 +9,6 @@ using namespace passlib;
 
 namespace {
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(to_lower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string trimmed(const std::string& text) {
     std::size_t a = text.find_first_not_of('\n');
     std::size_t b = text.find_last_not_of('\n');
@@ -207,7 +202,7 @@ std::vector<problem> check_description(const std::string& text, const std::strin
         }
     }
     if (!full) return problems;
-    if (!name.empty() && lower(full->part_name) != lower(name))
+    if (!name.empty() && passlib::lower_case(full->part_name) != passlib::lower_case(name))
         problems.push_back({1, "part name '" + full->part_name + "' does not match the file name '" + name + "'"});
     for (auto& text_of : check_model(*full)) problems.push_back({1, text_of});
     return problems;

@@ -21,6 +21,7 @@
 
 #include "devices/device_check.h"
 #include "passlib/device_file.h"
+#include "passlib/pass_framework.h"
 
 namespace {
 
@@ -29,15 +30,10 @@ const char usage[] =
     "       devlib --check FILE...\n"
     "       devlib --list FILE...        markdown table of the parts\n";
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(passlib::to_lower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string base_name(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
-    if (name.size() > 4 && lower(name.substr(name.size() - 4)) == ".dev") name.resize(name.size() - 4);
-    return lower(name);
+    if (name.size() > 4 && passlib::lower_case(name.substr(name.size() - 4)) == ".dev") name.resize(name.size() - 4);
+    return passlib::lower_case(name);
 }
 
 bool read_file(const std::string& path, std::string& text) {
@@ -142,8 +138,8 @@ int build(const std::string& output, const std::string& alias_file, const std::v
             std::istringstream words(line);
             std::string part, alias;
             if (!(words >> part)) continue;
-            part = lower(part);
-            while (words >> alias) aliases[part].push_back(lower(alias));
+            part = passlib::lower_case(part);
+            while (words >> alias) aliases[part].push_back(passlib::lower_case(alias));
         }
     }
 

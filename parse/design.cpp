@@ -57,11 +57,6 @@ enum class context { equation, value, constant, heading, vector };
 
 std::string num(long long v) { return std::to_string(v); }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The text of a pass error without its framing line breaks.
 std::string trimmed(const std::string& text) {
     std::size_t a = text.find_first_not_of("\n ");
@@ -176,7 +171,7 @@ private:
         field fields[4] = {{0x3u, ""}, {0xcu, ""}, {0x30u, ""}, {0x1c0u, ""}};
         unsigned word = 0;
         for (const attribute& a : s.attributes) {
-            std::string w = lower(a.word.text);
+            std::string w = passlib::lower_case(a.word.text);
             unsigned bits = 0;
             int f = -1;
             if (w == "active_high") bits = attr::active_high, f = 0;

@@ -1,8 +1,7 @@
 #include "parse/parser.h"
 
-#include <cctype>
-
 #include "parse/messages.h"
+#include "passlib/pass_framework.h"
 #include "passlib/token_stream.h"
 
 namespace parse {
@@ -14,11 +13,6 @@ constexpr int max_depth = 100;
 struct syntax_failure {};
 
 enum class section { declarations, equations, vectors, fuses };
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 class parser {
 public:
@@ -250,7 +244,7 @@ private:
                     if (!at(token_kind::name)) fail("an attribute");
                     a.word = name_ref{cur().text, cur().where};
                     advance();
-                    if (lower(a.word.text) == "reg_type") a.value = unary();
+                    if (passlib::lower_case(a.word.text) == "reg_type") a.value = unary();
                     s.attributes.push_back(std::move(a));
                 } while (accept(token_kind::comma));
             }

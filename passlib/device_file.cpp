@@ -560,11 +560,6 @@ void split_into(std::vector<search_entry>& list, std::string_view text, entry_or
     }
 }
 
-std::string lower(std::string text) {
-    for (auto& c : text) c = static_cast<char>(to_lower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool open_regular(std::ifstream& file, const std::string& path) {
     std::error_code ec;
     const std::filesystem::path p = path.empty() ? std::filesystem::path(".") : std::filesystem::path(path);
@@ -600,7 +595,7 @@ bool find_in_library(std::istream& lib, const std::string& part) {
     const std::string key = part + ".dev";
     for (long long i = 0; i < count; ++i) {
         if (!std::getline(lib, line)) return false;
-        line = lower(line);
+        line = lower_case(line);
         if (line.compare(0, key.size(), key) != 0) continue;
         std::istringstream rest(line.substr(key.size()));
         long long offset = 0;
@@ -657,10 +652,10 @@ std::unique_ptr<device_description> load_device(std::string_view name, device_fo
     const std::size_t quote = given.find('`');
     const bool has_list = quote != std::string::npos;
     if (has_list) {
-        part = lower(given.substr(quote + 1));
+        part = lower_case(given.substr(quote + 1));
         split_into(list, std::string_view(given).substr(0, quote), entry_origin::list);
     } else {
-        part = lower(given);
+        part = lower_case(given);
         list.push_back({".", entry_origin::dot});
         if (const char* v = std::getenv("VOLMDEV")) split_into(list, v, entry_origin::volmdev);
         if (const char* v = std::getenv("PATH")) split_into(list, v, entry_origin::path);

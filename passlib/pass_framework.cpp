@@ -496,6 +496,10 @@ int to_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 void upper_text(std::string& text) {
     for (char& ch : text) ch = static_cast<char>(to_upper(static_cast<unsigned char>(ch)));
 }
+std::string lower_case(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(to_lower(static_cast<unsigned char>(ch)));
+    return text;
+}
 
 std::string unsigned_text(unsigned value) {
     std::string text = std::to_string(value);

@@ -230,6 +230,7 @@ long decimal_value(std::string_view text);  // -1 on any non-digit; empty is 0
 int to_upper(int c);
 int to_lower(int c);
 void upper_text(std::string& text);
+std::string lower_case(std::string text);  // a copy with A-Z made a-z
 std::string unsigned_text(unsigned value);  // more than five digits: internal error 4
 
 // ---------------------------------------------------------------- running

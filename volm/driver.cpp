@@ -48,11 +48,6 @@ int number_argument(const std::string& option, const std::string& value) {
 
 std::string stem_of(const std::string& path) { return fs::path(path).stem().string(); }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 driver_options parse_driver_arguments(const std::vector<std::string>& args) {
@@ -80,7 +75,7 @@ driver_options parse_driver_arguments(const std::vector<std::string>& args) {
             if (r > 3) throw std::invalid_argument("volm: reduction choices are 0, 1, 2, 3, not " + std::to_string(r));
             o.reduction = r;
         } else if (a == "-t" || a == "--type") {
-            std::string t = lower(value(a));
+            std::string t = passlib::lower_case(value(a));
             int type = t == "jedec" ? 0 : number_argument(a, t);
             if (type != 0 && type != 82 && type != 83 && type != 87 && type != 88)
                 throw std::invalid_argument("volm: fuse file types are jedec, 82, 83, 87, 88, not " + t);
@@ -267,7 +262,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     plan.options = o;
     plan.base = stem_of(o.design);
     plan.stem = work_stem(plan.base);
-    plan.pal_input = o.pal || lower(fs::path(o.design).extension().string()) == ".pal";
+    plan.pal_input = o.pal || passlib::lower_case(fs::path(o.design).extension().string()) == ".pal";
     std::string out_dir = fs::absolute(o.output_dir).string();
 
     // No file of the run may be the design itself (a PAL source named
@@ -334,7 +329,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
             if (rc < 0 || rc == 127) std::cerr << "\nvolm: could not start " << step.pass << " (" << path << ")\n";
             else std::cerr << "\nvolm: " << step.pass << " failed (exit code " << rc << "); the chain stops there\n";
             if (std::strcmp(step.pass, "PARSE") == 0 && !plan.pal_input &&
-                lower(fs::path(o.design).extension().string()) != ".vlm")
+                passlib::lower_case(fs::path(o.design).extension().string()) != ".vlm")
                 std::cerr << "volm: if '" << o.design << "' is a PAL-assembler source, say so with -p\n";
             code = 1;
             break;
