@@ -10,30 +10,7 @@
 
 namespace parse {
 
-uint32_t fold_constant(int op, uint32_t a, uint32_t b) {
-    using namespace passlib;
-    const uint32_t truth = 0xffffffffu;
-    switch (op) {
-    case op_add: return a + b;
-    case op_sub: return a - b;
-    case op_mul: return a * b;
-    case op_div: return b == 0 ? a : a / b;
-    case op_mod: return b == 0 ? a : a % b;
-    case op_shl: return b >= 32 ? 0 : a << b;
-    case op_shr: return b >= 32 ? 0 : a >> b;
-    case op_and: return a & b;
-    case op_or: return a | b;
-    case op_xor: return a ^ b;
-    case op_xnor: return ~(a ^ b);
-    case op_lt: return a < b ? truth : 0;
-    case op_le: return a <= b ? truth : 0;
-    case op_gt: return a > b ? truth : 0;
-    case op_ge: return a >= b ? truth : 0;
-    case op_eq: return a == b ? truth : 0;
-    case op_ne: return a != b ? truth : 0;
-    default: return 0;
-    }
-}
+uint32_t fold_constant(int op, uint32_t a, uint32_t b) { return passlib::fold_binary(op, a, b).value_or(0); }
 
 uint32_t fold_unary(int op, uint32_t a) { return op == passlib::op_neg ? ~a + 1 : ~a; }
 

@@ -248,6 +248,30 @@ op_class class_of(int code) {
     }
 }
 
+std::optional<uint32_t> fold_binary(int code, uint32_t a, uint32_t b) {
+    const uint32_t truth = 0xffffffffu;
+    switch (code) {
+    case op_add: return a + b;
+    case op_sub: return a - b;
+    case op_mul: return a * b;
+    case op_div: return b == 0 ? a : a / b;
+    case op_mod: return b == 0 ? a : a % b;
+    case op_shl: return b >= 32 ? 0 : a << b;
+    case op_shr: return b >= 32 ? 0 : a >> b;
+    case op_and: return a & b;
+    case op_or: return a | b;
+    case op_xor: return a ^ b;
+    case op_xnor: return ~(a ^ b);
+    case op_lt: return a < b ? truth : 0;
+    case op_le: return a <= b ? truth : 0;
+    case op_gt: return a > b ? truth : 0;
+    case op_ge: return a >= b ? truth : 0;
+    case op_eq: return a == b ? truth : 0;
+    case op_ne: return a != b ? truth : 0;
+    default: return std::nullopt;
+    }
+}
+
 int mark_of(int code) {
     switch (code) {
     case op_enable: return 'W';

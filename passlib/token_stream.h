@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -156,6 +157,10 @@ int mark_of(int code);
 int code_of_mark(int mark);
 // "!", "&", ... or "Q5a": how a writer spells an operator.
 std::string operator_text(int code);
+// The value of a binary arithmetic, logical or relational operator on two
+// 32-bit numbers (true is all ones; division and remainder by 0 keep a;
+// shifts of 32 or more give 0), or nothing for any other code.
+std::optional<uint32_t> fold_binary(int code, uint32_t a, uint32_t b);
 
 // ---------------------------------------------------------------- writer
 

@@ -4,6 +4,7 @@
 #include "recast/messages.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace recast {
@@ -28,29 +29,10 @@ void progress_display::end_module() {
 }
 
 uint32_t evaluate(int op, uint32_t a, uint32_t b) {
-    auto truth = [](bool t) { return t ? all_ones : 0u; };
-    switch (op) {
-    case op_add: return a + b;
-    case op_sub: return a - b;
-    case op_mul: return a * b;
-    case op_div: return b == 0 ? a : a / b;
-    case op_mod: return b == 0 ? a : a % b;
-    case op_shl: return b >= 32 ? 0 : a << b;
-    case op_shr: return b >= 32 ? 0 : a >> b;
-    case op_and: return a & b;
-    case op_or: return a | b;
-    case op_xor: return a ^ b;
-    case op_xnor: return ~(a ^ b);
-    case op_not: return ~a;
-    case op_neg: return ~a + 1;
-    case op_lt: return truth(a < b);
-    case op_le: return truth(a <= b);
-    case op_gt: return truth(a > b);
-    case op_ge: return truth(a >= b);
-    case op_eq: return truth(a == b);
-    case op_ne: return truth(a != b);
-    default: th_error(75);
-    }
+    if (op == op_not) return ~a;
+    if (op == op_neg) return ~a + 1;
+    if (std::optional<uint32_t> v = fold_binary(op, a, b)) return *v;
+    th_error(75);
 }
 
 namespace {
