@@ -1,7 +1,7 @@
 // The charts: the 82S100 chart for a known fuse pattern, character by
 // character; for every part the rows and columns of its table, and every
 // fuse printed exactly once.
-#include "jedlist_helper.h"
+#include "listing_run.h"
 
 #include <gtest/gtest.h>
 

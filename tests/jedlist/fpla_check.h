@@ -2,7 +2,7 @@
 // with jedutil's, pin by pin.
 #pragma once
 
-#include "jedlist_helper.h"
+#include "listing_run.h"
 #include "jedutil_view.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The print-program interpreter, opcode by opcode, on small programs.
-#include "jedlist_helper.h"
+#include "listing_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The lenient JEDEC reader: fields, errors and warnings.
-#include "jedlist_helper.h"
+#include "listing_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Error reports: the numbered line, the caret, the family, number, text
 // and offending text; the stages that still run after an error.
-#include "translation_helper.h"
+#include "translation_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The VOLM text PAL2VOLM writes, compared whole.
-#include "translation_helper.h"
+#include "translation_run.h"
 
 #include <gtest/gtest.h>
 

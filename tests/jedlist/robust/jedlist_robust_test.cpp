@@ -1,6 +1,6 @@
 // Random and mutated JEDEC files: the reader and the print programs always
 // come back with a chart or one of their error texts.
-#include "../jedlist_helper.h"
+#include "../listing_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Random and mutated sources: the translator must always come back, with
 // an error count, and never read or write out of bounds (run under
 // AddressSanitizer in CI).
-#include "../translation_helper.h"
+#include "../translation_run.h"
 
 #include <gtest/gtest.h>
 
