@@ -57,8 +57,9 @@ TEST(Robust, MutatedInputsEndCleanly) {
             scratch s;
             result r = s.run(t, {seed.type});
             EXPECT_TRUE(r.code == 0 || r.code == 1) << t;
-            if (r.code == 1)
+            if (r.code == 1) {
                 EXPECT_TRUE(r.err.find("error") != std::string::npos || r.err.find("Error") != std::string::npos) << t;
+            }
         }
     }
 }

@@ -57,7 +57,7 @@ TEST(Prom, AllOnes32x8InFormat83) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(s.read("u1.p83"), ":20000000" + std::string(64, 'F') + "00\r\n:00000001FF\r\n");
     EXPECT_NE(r.out.find("#\n$JP1 20,20;\n\nR0,10:FFFF;\n"), std::string::npos) << r.out;
-    if (have_srec_cat()) EXPECT_EQ(read_back(s, "u1.p83", "-intel"), std::string(32, '\xff'));
+    if (have_srec_cat()) { EXPECT_EQ(read_back(s, "u1.p83", "-intel"), std::string(32, '\xff')); }
 }
 
 TEST(Prom, Words1024InFormat88HaveSegmentRecords) {
@@ -69,7 +69,7 @@ TEST(Prom, Words1024InFormat88HaveSegmentRecords) {
     expected += intel_segment(0x40) + ":00000001FF\r\n";
     EXPECT_EQ(s.read("u1.p88"), expected);
     EXPECT_EQ(intel_segment(0x40), ":020000020040BC\r\n");
-    if (have_srec_cat()) EXPECT_EQ(read_back(s, "u1.p88", "-intel"), std::string(1024, '\xff'));
+    if (have_srec_cat()) { EXPECT_EQ(read_back(s, "u1.p88", "-intel"), std::string(1024, '\xff')); }
 }
 
 TEST(Prom, WideWordsInFormat87TakeTwoBytesHighFirst) {
@@ -98,7 +98,7 @@ TEST(Prom, WideWordsInFormat87TakeTwoBytesHighFirst) {
     int records = 0;
     for (std::string::size_type at = 0; (at = text.find("S123", at)) != std::string::npos; ++at) ++records;
     EXPECT_EQ(records, 4);
-    if (have_srec_cat()) EXPECT_EQ(read_back(s, "u1.p87", "-motorola"), image);
+    if (have_srec_cat()) { EXPECT_EQ(read_back(s, "u1.p87", "-motorola"), image); }
 }
 
 TEST(Prom, Format82RefusesWideWordsBeforeMapping) {
@@ -120,7 +120,7 @@ TEST(Prom, UnreachableWordsAndConstantZero) {
     result r = s.run(prom_tm3("AGP64X8", {"16 P1 0 D0"}, "P2=N0;\n"), {"-D82"});
     ASSERT_EQ(r.code, 0) << r.err;
     std::string image = std::string(32, '\xfe') + std::string(32, '\0');
-    if (have_srec_cat()) EXPECT_EQ(read_back(s, "u1.p82", "-motorola"), image);
+    if (have_srec_cat()) { EXPECT_EQ(read_back(s, "u1.p82", "-motorola"), image); }
     EXPECT_NE(r.out.find("\nUP1\n6 1 1;\n7 1 0;\n"), std::string::npos) << r.out;
 }
 

@@ -336,10 +336,10 @@ private:
             if (!take(')')) ok_ = false;
             return e;
         }
-        if (take('P')) return {'P', hex()};
-        if (take('N')) return {'N', hex()};
+        if (take('P')) return {'P', hex(), {}};
+        if (take('N')) return {'N', hex(), {}};
         ok_ = false;
-        return {'N'};
+        return {'N', 0, {}};
     }
     std::string s_;
     std::size_t i_ = 0;
