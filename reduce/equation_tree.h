@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "passlib/pass_framework.h"
+#include "passlib/token_stream.h"
 
 namespace reduce {
 
@@ -17,16 +18,15 @@ enum node_kind : uint8_t {
     operator_node = 13,
 };
 
-enum operator_code : uint16_t {
-    code_enable = 1,
-    code_assign = 2,
-    code_register = 3,
-    code_not = 0x51,
-    code_or = 0x56,
-    code_and = 0x57,
-    code_xor = 0x58,
-    code_xnor = 0x61,
-};
+// The operator codes of the stream that REDUCE's trees hold.
+constexpr uint16_t code_enable = passlib::op_enable;
+constexpr uint16_t code_assign = passlib::op_assign;
+constexpr uint16_t code_register = passlib::op_register;
+constexpr uint16_t code_not = passlib::op_not;
+constexpr uint16_t code_or = passlib::op_or;
+constexpr uint16_t code_and = passlib::op_and;
+constexpr uint16_t code_xor = passlib::op_xor;
+constexpr uint16_t code_xnor = passlib::op_xnor;
 
 enum polarity_value : uint8_t { true_polarity = 1, complemented = 2 };
 
