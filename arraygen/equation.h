@@ -19,7 +19,7 @@ namespace arraygen {
 
 struct node {
     enum kind_t { reference, constant, dont_care, op } kind = reference;
-    int code = 0;              // operator code (Part of the token stream vocabulary)
+    int code = 0;              // operator code (passlib::op_code)
     bool complemented = false;
     unsigned index = 0;        // reference: symbol index
     uint32_t value = 0;        // constant, don't-care code
