@@ -108,11 +108,6 @@ void note_logical() {
 
 const char usage_text[] = "[-Iinfile] [-Ooutfile] [-Jpath] [-Cn] [-Dn] [-Kn]";
 
-msg_family family_of(int number) {
-    const entry* e = find(number);
-    return e ? e->family : msg_family::none;
-}
-
 const char* text_of(int number) {
     const entry* e = find(number);
     return e ? e->text : "";

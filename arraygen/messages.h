@@ -70,8 +70,7 @@ enum msg : int {
     m_mode0_set = 56,
 };
 
-// Family and text of a catalogue entry (family none for an unused number).
-msg_family family_of(int number);
+// Text of a catalogue entry ("" for an unused number).
 const char* text_of(int number);
 
 // The usage text shown after every command-line error.
