@@ -79,11 +79,6 @@ const device_row* find_device(std::string_view name) {
     return nullptr;
 }
 
-const device_row* device_rows(int& count) {
-    count = row_count - 1;
-    return rows + 1;
-}
-
 bool is_reserved_word(std::string_view name) {
     std::string key(name);
     passlib::upper_text(key);

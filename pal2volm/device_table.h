@@ -21,9 +21,6 @@ struct device_row {
 // The device whose name equals `name` exactly (case-sensitive), or nullptr.
 const device_row* find_device(std::string_view name);
 
-// Every row in search order (the placeholder first row excluded).
-const device_row* device_rows(int& count);
-
 // True when `name` (already upper case) is a VOLM keyword or operator mark
 // that a pin name must not collide with.
 bool is_reserved_word(std::string_view name);
