@@ -26,12 +26,6 @@ std::vector<uint64_t> cube_cover::blank_row() const {
     return image;
 }
 
-int cube_cover::append_row() {
-    std::vector<uint64_t> image = blank_row();
-    data_.insert(data_.end(), image.begin(), image.end());
-    return size() - 1;
-}
-
 void cube_cover::append_copy(const uint64_t* source) { data_.insert(data_.end(), source, source + stride()); }
 
 void cube_cover::remove_rows_without_outputs() {

@@ -35,8 +35,6 @@ public:
         return data_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(stride());
     }
 
-    // A row with every input '-' and no output.
-    int append_row();
     void append_copy(const uint64_t* source);
     // Unlinks every row without an output, keeping the order of the others.
     void remove_rows_without_outputs();
