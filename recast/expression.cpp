@@ -110,7 +110,6 @@ node_ref make(node_kind kind, uint32_t value) {
 node_ref new_signal(unsigned index) { return make(kind_signal, index); }
 node_ref new_constant(uint32_t value) { return make(kind_constant, value); }
 node_ref new_dont_care() { return make(kind_special, dont_care_code); }
-node_ref new_special(uint32_t code) { return make(kind_special, code); }
 
 node_ref new_operator(int code, node_ref first, node_ref second) {
     node_ref n = make(kind_operator, static_cast<uint32_t>(code));

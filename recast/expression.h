@@ -86,7 +86,6 @@ struct node : passlib::counted {
 node_ref new_signal(unsigned index);
 node_ref new_constant(uint32_t value);
 node_ref new_dont_care();
-node_ref new_special(uint32_t code);
 node_ref new_operator(int code, node_ref first, node_ref second = {});
 // An empty set of n elements (n above 32 is internal error 239).
 node_ref new_set(int n);
