@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -31,8 +32,12 @@ TEST(TmuxSmoke, ChooseADocumentPageOpenTheDirectoryQuit) {
   // An empty folder: the files are found where the program is installed.
   std::string dir = testing::TempDir() + "tutorial-smoke";
   std::filesystem::create_directories(dir);
+  // The shell writes the program's exit status to a file: tmux does not
+  // always have a dead pane's status when the pane shows dead.
+  std::string status_file = dir + "/exit.status";
+  std::filesystem::remove(status_file);
   run(tmux + "-f /dev/null new-session -d -x 80 -y 25 -s t 'cd " + dir + " && TERM=xterm-256color " +
-      TUTORIAL_BIN + "'");
+      TUTORIAL_BIN + "; echo $? > " + status_file + "'");
   run(tmux + "set-option -t t remain-on-exit on");
   auto screen = [&] { return run(tmux + "capture-pane -p -t t"); };
   auto wait_for = [&](const std::string& text) {
@@ -73,13 +78,13 @@ TEST(TmuxSmoke, ChooseADocumentPageOpenTheDirectoryQuit) {
   keys("r");
   wait_for("MAIN MENU");
   keys("q");
-  std::string dead;
-  for (int i = 0; i < 100 && dead != "1\n"; ++i) {
-    dead = run(tmux + "display-message -p -t t '#{pane_dead}'");
-    std::this_thread::sleep_for(20ms);
+  std::string status;
+  for (int i = 0; i < 500 && status.empty(); ++i) {  // up to ten seconds
+    std::ifstream in(status_file);
+    std::getline(in, status);
+    if (status.empty()) std::this_thread::sleep_for(20ms);
   }
-  EXPECT_EQ(dead, "1\n");
-  EXPECT_EQ(run(tmux + "display-message -p -t t '#{pane_dead_status}'"), "0\n");
+  EXPECT_EQ(status, "0");
   run(tmux + "kill-server");
   std::filesystem::remove(socket);
 }

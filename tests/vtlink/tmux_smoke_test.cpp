@@ -75,7 +75,12 @@ TEST(TmuxSmoke, StatusLineHelpScreenAndExit) {
   ASSERT_EQ(openpty(&master, &slave, serial, nullptr, nullptr), 0);
   std::string dir = testing::TempDir();
   std::ofstream(dir + "vtlink-smoke.cfg") << "g 9600 n 8 1\n";
-  tmux_session t("cd " + dir + " && VOLM_SERIAL=" + serial + " " + VTLINK_BIN + " vtlink-smoke.cfg");
+  // The shell writes vtlink's exit status to a file: tmux does not always
+  // have a dead pane's status when the pane shows dead.
+  std::string status_file = dir + "vtlink-smoke.status";
+  std::filesystem::remove(status_file);
+  tmux_session t("cd " + dir + " && VOLM_SERIAL=" + serial + " " + VTLINK_BIN + " vtlink-smoke.cfg; echo $? > " +
+                 status_file);
 
   std::string s = t.wait_for("VTLINK: VT100 emulator");
   std::string status = line_of(s, 24);
@@ -114,13 +119,13 @@ TEST(TmuxSmoke, StatusLineHelpScreenAndExit) {
   EXPECT_EQ(line, "abc");
 
   t.keys("Escape 1");  // the fallback for Alt F1
-  std::string dead;
-  for (int i = 0; i < 300 && dead != "1\n"; ++i) {
-    dead = t.pane("#{pane_dead}");
-    std::this_thread::sleep_for(30ms);
+  std::string exit_status;
+  for (int i = 0; i < 300 && exit_status.empty(); ++i) {  // up to ten seconds
+    std::ifstream in(status_file);
+    std::getline(in, exit_status);
+    if (exit_status.empty()) std::this_thread::sleep_for(30ms);
   }
-  EXPECT_EQ(dead, "1\n");
-  EXPECT_EQ(t.pane("#{pane_dead_status}"), "0\n");
+  EXPECT_EQ(exit_status, "0");
   close(master);
   close(slave);
 }
