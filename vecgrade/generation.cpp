@@ -97,6 +97,7 @@ private:
     bool confirm(found& f, std::vector<int>& split_off);
     bool fix_pairs(int term, columns_t& fixed, columns_t& added, columns_t& v) const;
     bool lower_term(int term, columns_t& fixed, columns_t& added, columns_t& v) const;
+    bool drive_register(int c, bool level, int target_pin, columns_t& fixed, columns_t& added, columns_t& v) const;
     void sort_found();
     void make_vectors();
     void step();
@@ -440,6 +441,36 @@ bool generator::lower_term(int term, columns_t& fixed, columns_t& added, columns
     return true;
 }
 
+// Makes the register feeding column c back hold `level` on that column
+// after the clock: its sum is made to give the value before the clock, one
+// of its terms HIGH, or every HIGH term LOW through a free pair. The
+// register observed by the pattern is left alone (its next value is what
+// the fault changes). False when nothing could be changed.
+bool generator::drive_register(int c, bool level, int target_pin, columns_t& fixed, columns_t& added,
+                               columns_t& v) const {
+    int pin = m_.column_pin(c);
+    if (pin >= np_ || pin == target_pin) return false;
+    const model_pin& p = m_.pin(pin);
+    if (!(p.type & t_reg) || (p.type & t_xor) || p.term_count == 0) return false;
+    bool value;
+    if (c == p.fb_second) value = level;
+    else if (c == p.fb_first) value = !level;
+    else return false;
+    if (p.type & t_invert_before) value = !value;
+    if (value) {
+        for (int t = p.term_begin; t < p.term_begin + p.term_count; ++t) {
+            if (m_.term_status(t) == status_high) return false;  // already HIGH: nothing to change here
+        }
+        for (int t = p.term_begin; t < p.term_begin + p.term_count; ++t)
+            if (fix_pairs(t, fixed, added, v)) return true;
+        return false;
+    }
+    bool lowered = false;
+    for (int t = p.term_begin; t < p.term_begin + p.term_count; ++t)
+        if (m_.term_status(t) == status_high) lowered |= lower_term(t, fixed, added, v);
+    return lowered;
+}
+
 // Tries the patterns of one entry with the completed values `v`, repairing
 // feedback conflicts; `hits` receives the patterns exposed.
 bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, columns_t& v, bool brute,
@@ -450,7 +481,7 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
     // Pairs the repairs add, checked before the clock (terms that decide a
     // register) or after it (enables, combinatorial terms).
     columns_t added_before = empty(), added_after = empty();
-    int unmask_tries = 0;
+    int unmask_tries = 0, repairs = 0;
     for (int attempt = 0; attempt < 4 * columns_ + 8; ++attempt) {
         int rows = fill_rows(v, chain, nullptr);
         if (simulate_rows(rows) == not_settled) return false;
@@ -468,13 +499,15 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
             }
             if (bad >= 0) break;
         }
-        bool added = false;
+        bool added = false, added_late = false;
         for (int w = 0; w < words_ && bad < 0; ++w) {
             std::size_t x = static_cast<std::size_t>(w);
-            uint64_t diff = (added_before[x] & (v[x] ^ before_[x])) | (added_after[x] & (v[x] ^ after[w]));
+            uint64_t late = added_after[x] & (v[x] ^ after[w]);
+            uint64_t diff = (added_before[x] & (v[x] ^ before_[x])) | late;
             if (diff) {
                 bad = w * 64 + std::countr_zero(diff);
                 added = true;
+                added_late = (late >> (bad & 63)) & 1u;
             }
         }
         if (bad < 0) {
@@ -514,6 +547,14 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
             bool changed = false;
             if (outcome == high_impedance && (p.type & t_term_enable)) {
                 changed = fix_pairs(p.enable_term, fixed, added_after, v);
+                // The enable term reads registers after the clock: the pairs
+                // it needs from them are made by their sums before it.
+                const int first = m_.term_first(p.enable_term);
+                for (int c = 0; c + 1 < columns_ && !changed; c += 2) {
+                    bool a = m_.intact(first + c), b = m_.intact(first + c + 1);
+                    if (a == b || ((after[c >> 6] >> (c & 63)) & 1u) == a) continue;
+                    changed = drive_register(c, a, pt.pin, fixed, added_before, v);
+                }
             } else if (outcome == masked && !pt.enable) {
                 int begin = p.term_begin, end = p.term_begin + p.term_count;
                 if (p.type & t_xor) {
@@ -535,7 +576,17 @@ bool generator::try_entry(const std::vector<int>& chain, const columns_t& care, 
         int pin = m_.column_pin(bad);
         if (pin >= np_) return false;
         const model_pin& p = m_.pin(pin);
-        if (p.type & t_reg) return false;
+        if (p.type & t_reg) {
+            // A pair a repair added that a register gives after the clock:
+            // the register's sum is made to load it.
+            if (added_late && repairs++ < 2 * columns_ &&
+                drive_register(bad, bit(v, bad), chain.size() == 1 ? patterns_[static_cast<std::size_t>(chain[0])].pin : -1,
+                               fixed, added_before, v)) {
+                repaired = true;
+                continue;
+            }
+            return false;
+        }
         if (pin != brute_pin) {
             brute_pin = pin;
             brute_tries = 0;

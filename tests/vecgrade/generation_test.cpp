@@ -7,10 +7,13 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "design_maker.h"
 #include "vecgrade/background.h"
+#include "vecgrade/fault_table.h"
 #include "vecgrade/generation.h"
+#include "vecgrade/test_model.h"
 #include "vecgrade_test_support.h"
 
 namespace {
@@ -246,6 +249,77 @@ TEST(Generation, GenericAndIncludeOutputsCarryTheSameVectors) {
     // generated for the stuck-at-1 faults.
     EXPECT_EQ(count_of(vec, "\n0"), 3) << vec;
     EXPECT_TRUE(contains(vec, "0001 X11XXXXXXNXXXXXXXX0N XXXXXXXXXNXXXXXXXXLN\n")) << vec;
+}
+
+}  // namespace
+
+namespace {
+
+// P22V10: two registered outputs. A = /X & Y, enabled by a term reading
+// B's feedback; B = W (or /W) with W free in A's pattern. A is observed
+// after the clock, so its enable sees the value B loads in the same clock:
+// generation has to make B's sum give the value A's enable needs, whatever
+// the background puts on W. One iteration only, so luck with the
+// background cannot stand in for that.
+TEST(Generation, EnableReadingAnotherRegisterIsMadeTrueThroughItsSum) {
+    auto device = vgtest::library_device("P22V10");
+    if (!device) GTEST_SKIP() << "no P22V10 in the library";
+    const passlib::device_description& dev = *device;
+    const int columns = dev.arrays.front().row_length;
+    std::vector<int> inputs, outputs;
+    for (int i = 0; i < dev.pin_count; ++i) {
+        const passlib::pin_description& p = dev.pins[static_cast<std::size_t>(i)];
+        if (p.pin_kind == passlib::pin_kind::input && p.has_input) inputs.push_back(i);
+        if (p.pin_kind == passlib::pin_kind::bidirectional && p.has_output) outputs.push_back(i);
+    }
+    ASSERT_GE(inputs.size(), 3u);
+    ASSERT_GE(outputs.size(), 2u);
+    const int x = inputs[0], y = inputs[1], w = inputs[2], a = outputs[0], b = outputs[1];
+    auto pin = [&](int i) -> const passlib::pin_description& { return dev.pins[static_cast<std::size_t>(i)]; };
+    auto col = [&](int i, bool positive) {
+        return positive ? pin(i).input_path.true_column : pin(i).input_path.complement_column;
+    };
+    for (bool w_positive : {true, false}) {
+        SCOPED_TRACE(w_positive ? "B = W" : "B = /W");
+        std::vector<uint8_t> fuses(static_cast<std::size_t>(dev.fuse_count), 1);
+        auto product = [&](long first, std::vector<int> literals) {
+            for (int c = 0; c < columns; ++c) fuses[static_cast<std::size_t>(first + c)] = 0;
+            for (int c : literals) fuses[static_cast<std::size_t>(first + c)] = 1;
+        };
+        for (int o : {a, b}) {
+            const passlib::output_path& out = pin(o).output_path;
+            ASSERT_EQ(out.storage.storage_kind, passlib::storage_kind::fuse_register);
+            fuses[static_cast<std::size_t>(out.storage.select_fuse)] = out.storage.select_sense == 0;
+            if (out.inversion.kind == passlib::inversion_kind::fuse)
+                fuses[static_cast<std::size_t>(out.inversion.fuse)] = out.inversion.sense != 0;
+        }
+        const passlib::output_path& pa = pin(a).output_path;
+        const passlib::output_path& pb = pin(b).output_path;
+        product(pa.terms.fuse, {col(x, false), col(y, true)});
+        product(pa.enable.term.fuse, {col(b, true)});
+        product(pb.terms.fuse, {col(w, w_positive)});
+        product(pb.enable.term.fuse, {});
+
+        vecgrade::test_model model;
+        ASSERT_TRUE(model.build(dev, fuses.data()));
+        vecgrade::fault_table faults;
+        faults.create(model);
+        vecgrade::settings s;
+        s.actions = vecgrade::act_coverage | vecgrade::act_generate;
+        s.iterations = 1;
+        vecgrade::vector_list user(dev.pin_count), generated(dev.pin_count);
+        vecgrade::status_line status;
+        std::ostringstream sink;
+        passlib::set_err(&sink);
+        vecgrade::generate(model, faults, s, user, generated, status, {});
+        passlib::set_err(nullptr);
+        // A's term: both stuck-at-0 faults, and the stuck-at-1 fault of the
+        // Y pair (the term LOW through Y alone), are exposed.
+        const long first = pa.terms.fuse;
+        EXPECT_GT(faults.sa0[static_cast<std::size_t>(first + col(x, false))], 0);
+        EXPECT_GT(faults.sa0[static_cast<std::size_t>(first + col(y, true))], 0);
+        EXPECT_GT(faults.sa1[static_cast<std::size_t>(first + col(y, true))], 0);
+    }
 }
 
 }  // namespace
