@@ -29,7 +29,7 @@ void write_fuse_map(std::ostream& o, const passlib::device_description& device, 
     for (const passlib::fuse_array& a : device.arrays) {
         long row = a.row_length > 0 ? a.row_length : 1;
         for (long first = a.first_fuse; first <= a.last_fuse; first += row) {
-            o << format("%4ld: ", first);
+            o << passlib::format_text("%4ld: ", first);
             for (long f = first; f < first + row && f <= a.last_fuse && f < device.fuse_count; ++f)
                 o << (fuses[f] ? 'X' : '-');
             o << "\n";
@@ -41,7 +41,7 @@ void write_vectors(std::ostream& o, const char* title, const vector_list& list, 
     o << "*** " << title << " Vectors ***\n";
     for (int v = 0; v < list.count(); ++v) {
         const uint8_t* row = list.row(v);
-        o << format("%3d: ", list.number(v));
+        o << passlib::format_text("%3d: ", list.number(v));
         for (int p = 0; p < list.pins(); ++p)
             o << (p < model.pins() && model.pin(p).type == 0 ? 'N' : value_char(applied(row[p])));
         o << " -> ";
@@ -62,7 +62,7 @@ void write_fault_table(std::ostream& o, const char* title, const fault_table& fa
     auto mark = [](int32_t e) { return e < 0 ? '-' : e == 0 ? '#' : '0'; };
     const int columns = model.columns();
     for (int first = 0; first < faults.slots(); first += columns) {
-        o << format("%4d: ", first);
+        o << passlib::format_text("%4d: ", first);
         for (int c = 0; c < columns && first + c < faults.slots(); ++c) o << mark(faults.sa0[static_cast<std::size_t>(first + c)]);
         o << " ";
         for (int c = 0; c < columns && first + c < faults.slots(); ++c) o << mark(faults.sa1[static_cast<std::size_t>(first + c)]);

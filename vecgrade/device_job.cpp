@@ -36,7 +36,7 @@ void device_job::write_output(std::ostream* output) {
     if (!output) {
         std::string path = output_file_name();
         file.open(path, std::ios::binary | std::ios::trunc);
-        if (!file) stop(format(text(msg::cant_open_output), path.c_str()));
+        if (!file) stop(passlib::format_text(text(msg::cant_open_output), path.c_str()));
         output = &file;
     }
     std::string date = passlib::date_stamp();
@@ -53,11 +53,11 @@ void device_job::write_output(std::ostream* output) {
         write_volm_include(*output, model, *module, device_symbol, design_name, generated, date);
     }
     output->flush();
-    if (!*output) stop(format(text(msg::util_error), text(msg::trouble_writing)));
+    if (!*output) stop(passlib::format_text(text(msg::util_error), text(msg::trouble_writing)));
 }
 
 void device_job::process(const std::string& name, const std::string& coverage_text, std::ostream* output) {
-    if (!model.build(*device, fuses.data())) stop(format(text(msg::not_supported), name.c_str()));
+    if (!model.build(*device, fuses.data())) stop(passlib::format_text(text(msg::not_supported), name.c_str()));
     model.set_levels(s_.dont_care, s_.hi_z);
     if (s_.debugging('X')) model.set_trace(&err());
     if (s_.debugging('N')) write_fuse_map(err(), *device, fuses.data());
@@ -97,7 +97,7 @@ void device_job::process(const std::string& name, const std::string& coverage_te
 
     fault_counts c = faults.counts();
     long q = c.tenths();
-    err() << format(text(msg::coverage_line), q / 10, q % 10, coverage_text.c_str());
+    err() << passlib::format_text(text(msg::coverage_line), q / 10, q % 10, coverage_text.c_str());
 }
 
 }  // namespace vecgrade

@@ -385,7 +385,7 @@ void generator::trace_try(int rows, const std::vector<int>& chain) {
     m_.trace_andin(o);
     for (int q : chain) {
         const model_pin& p = m_.pin(patterns_[static_cast<std::size_t>(q)].pin);
-        for (int t = p.term_begin; t < p.term_begin + p.term_count; ++t) o << format("[%d] ", m_.term_status(t));
+        for (int t = p.term_begin; t < p.term_begin + p.term_count; ++t) o << passlib::format_text("[%d] ", m_.term_status(t));
     }
     o << "\n";
 }
@@ -784,8 +784,8 @@ int generator::run() {
                             << " _Iteration_    _Detected_   _Undetected_   _Coverage_\n";
             long total = detected_ + undetected_;
             long q = total ? detected_ * 1000 / total : 0;
-            *io_.report << format("      %2d            %3ld          %3ld ", iteration, detected_, undetected_)
-                        << "         " << format("%3ld.%ld%%", q / 10, q % 10) << "\n";
+            *io_.report << passlib::format_text("      %2d            %3ld          %3ld ", iteration, detected_, undetected_)
+                        << "         " << passlib::format_text("%3ld.%ld%%", q / 10, q % 10) << "\n";
         }
         same_run = undetected_ == last_undetected ? same_run + 1 : 1;
         last_undetected = undetected_;
@@ -889,7 +889,7 @@ void generator::make_vectors() {
             int test_number = number + p.count - 1;
             for (int q : f.patterns) {
                 const pattern& pt = patterns_[static_cast<std::size_t>(q)];
-                *io_.patterns << format("pattern %d, vector %d\n", q + 1, test_number);
+                *io_.patterns << passlib::format_text("pattern %d, vector %d\n", q + 1, test_number);
                 for (int c = 0; c < columns_; ++c) *io_.patterns << (bit(pt.care, c) ? (bit(pt.value, c) ? '1' : '0') : '-');
                 *io_.patterns << "\n";
                 for (int i = 0; i < np_; ++i)

@@ -60,7 +60,7 @@ int compare_vector(const test_model& model, const uint8_t* vector, int number, s
         bool ok = e == c_h ? p.pin_value == 1 : e == c_l ? p.pin_value == 0 : p.pin_value == e;
         if (ok) continue;
         failed = 1;
-        if (failures) *failures << format(text(msg::pin_fails), number, i, value_char(e), pin_char(p.pin_value));
+        if (failures) *failures << passlib::format_text(text(msg::pin_fails), number, i, value_char(e), pin_char(p.pin_value));
     }
     return failed;
 }
@@ -134,7 +134,7 @@ void grade(test_model& model, vector_list& user, fault_table& faults, bool cover
             status.dot();
             continue;
         }
-        passlib::err() << format(text(msg::vector_fails), status.column() != 0 ? "\nV" : "V", user.number(v));
+        passlib::err() << passlib::format_text(text(msg::vector_fails), status.column() != 0 ? "\nV" : "V", user.number(v));
         user.truncate(v);
         break;
     }

@@ -130,7 +130,7 @@ jedec_contents read_jedec(std::istream& stream, uint8_t* fuses, long fuse_count,
             c = skip_field(in, c);
             break;
         default:
-            passlib::err() << format(text(msg::illegal_field), c);
+            passlib::err() << passlib::format_text(text(msg::illegal_field), c);
             c = skip_field(in, c);
             break;
         }

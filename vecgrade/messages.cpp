@@ -1,6 +1,5 @@
 #include "vecgrade/messages.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "passlib/pass_framework.h"
@@ -97,28 +96,16 @@ const char* cl_text(int number) {
     return cl_texts[number];
 }
 
-std::string format(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string result(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(result.data(), result.size() + 1, fmt, args);
-    va_end(args);
-    return result;
-}
 
 void command_line_error(int number, const std::string& arg) {
     std::string t = text(msg::cl_prefix);
-    t += format(cl_text(number), arg.c_str());
-    t += format(text(msg::options_are), text(msg::usage));
+    t += passlib::format_text(cl_text(number), arg.c_str());
+    t += passlib::format_text(text(msg::options_are), text(msg::usage));
     passlib::raise(passlib::message_family::command_line, number, t);
 }
 
 void intermediate_error(int code) {
-    passlib::raise(passlib::message_family::intermediate_file, code, format(text(msg::intermediate), code));
+    passlib::raise(passlib::message_family::intermediate_file, code, passlib::format_text(text(msg::intermediate), code));
 }
 
 void stop(const std::string& t) { passlib::raise(passlib::message_family::fatal, 0, t); }

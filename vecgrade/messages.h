@@ -3,6 +3,8 @@
 // with the loader.
 #pragma once
 
+#include "passlib/pass_framework.h"
+
 #include <string>
 
 namespace vecgrade {
@@ -57,9 +59,6 @@ const char* text(msg id);
 
 // Command-line errors 1..19 (unused numbers give an empty text).
 const char* cl_text(int number);
-
-// printf with one optional argument, into a string.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Throws the command-line error `number` with `arg` in place of %s:
 // "Command line error: ", the text, "\nOptions are: %s\n" with the usage.

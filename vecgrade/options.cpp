@@ -187,7 +187,7 @@ void prompt_for_settings(settings& s, console& con) {
             case 'O': s.actions |= act_no_minimise; break;
             case 'P': s.actions |= act_preload; break;
             case ' ': break;
-            default: err() << format(text(msg::prompt_invalid_char), answer[i]);
+            default: err() << passlib::format_text(text(msg::prompt_invalid_char), answer[i]);
             }
             ++i;
         }
@@ -218,7 +218,7 @@ void prompt_for_settings(settings& s, console& con) {
             }
             if (c == 'J') { s.actions |= act_jedec; break; }
             if (c == 'G') { s.actions |= act_generic; break; }
-            err() << format(text(msg::prompt_illegal), answer.c_str());
+            err() << passlib::format_text(text(msg::prompt_illegal), answer.c_str());
         }
     }
 
@@ -236,7 +236,7 @@ settings parse_arguments(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg.empty() || arg[0] != '-') {
             if (arg == "whatversion" || arg == "WHATVERSION")
-                end_with(format(text(msg::version_line), version_text, version_suffix));
+                end_with(passlib::format_text(text(msg::version_line), version_text, version_suffix));
             command_line_error(1, arg);
         }
         char letter = arg.size() > 1 ? static_cast<char>(passlib::to_upper(static_cast<unsigned char>(arg[1]))) : 0;
@@ -328,7 +328,7 @@ settings process_command_line(const std::vector<std::string>& args, console& con
     if (s.list_given && s.list_name.empty()) files.report = con.out;
 
     if (s.iterations > max_iterations) {
-        err() << format(text(msg::iteration_limit_capped), static_cast<int>(s.iterations));
+        err() << passlib::format_text(text(msg::iteration_limit_capped), static_cast<int>(s.iterations));
         s.iterations = max_iterations;
     }
     return s;

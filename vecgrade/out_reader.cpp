@@ -33,7 +33,7 @@ void out_reader::advance() {
         if (echo_) echo_->put(static_cast<char>(c));
         if (c == 0 || c == '\r' || c == 127) continue;
         if (c == stx) {
-            stop(format(text(msg::not_volm), release_text) + text(msg::no_jedec_hint));
+            stop(passlib::format_text(text(msg::not_volm), release_text) + text(msg::no_jedec_hint));
         }
         if (passlib::is_control(c) && !blank(c)) intermediate_error(1);
         current_ = c;
@@ -81,7 +81,7 @@ std::string out_reader::counted_string(int quote_code) {
     return text;
 }
 
-void out_reader::version_refused() { stop(format(text(msg::not_volm), release_text)); }
+void out_reader::version_refused() { stop(passlib::format_text(text(msg::not_volm), release_text)); }
 
 void out_reader::read_header() {
     if (token() == '"') {
@@ -171,7 +171,7 @@ bool out_reader::next_module(out_module& module) {
         module.symbols.push_back(std::move(sym));
     }
     expect('$', 17);
-    if (named) passlib::err() << format(text(msg::module_name), module.name.c_str());
+    if (named) passlib::err() << passlib::format_text(text(msg::module_name), module.name.c_str());
     while (token() == 'A') skip_record();
     return true;
 }

@@ -14,7 +14,7 @@ namespace {
 void fuse_lines(std::ostream& o, const std::vector<int>& fuses, const char* heading) {
     for (std::size_t k = 0; k < fuses.size(); ++k) {
         if (k % 10 == 0) o << heading;
-        o << format("%4d ", fuses[k]);
+        o << passlib::format_text("%4d ", fuses[k]);
     }
 }
 
@@ -41,11 +41,11 @@ void write_report(std::ostream& o, const fault_table& faults, const vector_list&
             int n = list.number(v);
             const std::vector<int>& zero = sa0[n];
             const std::vector<int>& one = sa1[n];
-            o << format("Vector %-2d", ++running);
+            o << passlib::format_text("Vector %-2d", ++running);
             exposed += static_cast<long>(zero.size() + one.size());
             if (options.sorted) {
                 long q = counts.known() ? exposed * 1000 / counts.known() : 0;
-                o << format("   (%ld.%ld%%)", q / 10, q % 10);
+                o << passlib::format_text("   (%ld.%ld%%)", q / 10, q % 10);
             }
             fuse_lines(o, zero, "\n S-A-0 fuse:   ");
             fuse_lines(o, one, "\n S-A-1 fuse:   ");
@@ -67,13 +67,13 @@ void write_report(std::ostream& o, const fault_table& faults, const vector_list&
     o << "\n\n";
     long q = counts.tenths();
     o << "_________________________Summary__________________________\n"
-      << format("Detected faults:    %4ld        ", counts.detected) << format("Seed vectors:       %3d\n", user.count())
-      << format("Undetected faults:  %4ld        ", counts.undetected)
-      << format("Generated vectors:  %3d\n", generated.count())
-      << format("Total known faults: %4ld        ", counts.known())
-      << format("Total test vectors: %3d\n", user.count() + generated.count())
-      << format("Coverage of known faults = %ld.%ld%%", q / 10, q % 10);
-    if (options.generate) o << format(" with %d iterations", options.iterations);
+      << passlib::format_text("Detected faults:    %4ld        ", counts.detected) << passlib::format_text("Seed vectors:       %3d\n", user.count())
+      << passlib::format_text("Undetected faults:  %4ld        ", counts.undetected)
+      << passlib::format_text("Generated vectors:  %3d\n", generated.count())
+      << passlib::format_text("Total known faults: %4ld        ", counts.known())
+      << passlib::format_text("Total test vectors: %3d\n", user.count() + generated.count())
+      << passlib::format_text("Coverage of known faults = %ld.%ld%%", q / 10, q % 10);
+    if (options.generate) o << passlib::format_text(" with %d iterations", options.iterations);
     o << "\n";
 }
 

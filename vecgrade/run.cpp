@@ -58,7 +58,7 @@ void vecgrade_run::jedec_path() {
     job.allocate();
     if (report)
         *report << text(msg::report_rule)
-                << format(text(msg::report_input_jedec), s_.input_given ? s_.input_name.c_str() : "(standard input)",
+                << passlib::format_text(text(msg::report_input_jedec), s_.input_given ? s_.input_name.c_str() : "(standard input)",
                           job.device->part_name.c_str());
     jedec_contents contents = read_jedec(*files_.input, job.fuses.data(), job.device->fuse_count, job.user);
     job.design_text = contents.design_text;
@@ -69,7 +69,7 @@ void vecgrade_run::out_path() {
     std::ostream* report = files_.report;
     out_reader reader(*files_.input, s_.debugging('M') ? con_.out : nullptr);
     reader.read_header();
-    if (report) *report << format(text(msg::report_input_out), s_.input_given ? s_.input_name.c_str() : "(standard input)");
+    if (report) *report << passlib::format_text(text(msg::report_input_out), s_.input_given ? s_.input_name.c_str() : "(standard input)");
     out_module module;
     while (reader.next_module(module)) {
         if (report) *report << title_line(module.name, '=');
@@ -94,7 +94,7 @@ void vecgrade_run::out_path() {
             job.design_name = sym.name;
             job.module = &module;
             job.device_symbol = record.device;
-            err() << format(text(msg::device_name), sym.name.c_str());
+            err() << passlib::format_text(text(msg::device_name), sym.name.c_str());
             if (report)
                 *report << title_line(sym.name + " (" + job.device->part_name + ")", '-') << "\n";
             job.allocate();
@@ -118,7 +118,7 @@ void vecgrade_run::out_path() {
                 held = true;
             }
             job.design_text = module.description;
-            job.process(part, format(text(msg::coverage_of_device), sym.name.c_str()), nullptr);
+            job.process(part, passlib::format_text(text(msg::coverage_of_device), sym.name.c_str()), nullptr);
         }
     }
 }
@@ -128,7 +128,7 @@ int vecgrade_run::run(const std::vector<std::string>& args) {
     s_ = process_command_line(args, con_, files_);
     uint32_t start = passlib::time_of_day();
     if (std::ostream* report = files_.report)
-        *report << "VECGRADE Version " << version_text << format("  %s\n", passlib::date_stamp().c_str()) << "\n";
+        *report << "VECGRADE Version " << version_text << passlib::format_text("  %s\n", passlib::date_stamp().c_str()) << "\n";
     state_.report = files_.report;
     state_.console_out = con_.out;
     if (s_.jedec_input()) jedec_path();
@@ -136,12 +136,12 @@ int vecgrade_run::run(const std::vector<std::string>& args) {
     for (std::ostream* o : {files_.report, files_.output}) {
         if (!o) continue;
         o->flush();
-        if (!*o) stop(format(text(msg::util_error), text(msg::trouble_writing)));
+        if (!*o) stop(passlib::format_text(text(msg::util_error), text(msg::trouble_writing)));
     }
     files_ = run_files{};
     int unfreed = passlib::alloc_count() - count_at_start;
-    if (unfreed != 0) err() << format(text(msg::unfreed), unfreed);
-    err() << format(text(msg::complete), passlib::elapsed_seconds(start, passlib::time_of_day()));
+    if (unfreed != 0) err() << passlib::format_text(text(msg::unfreed), unfreed);
+    err() << passlib::format_text(text(msg::complete), passlib::elapsed_seconds(start, passlib::time_of_day()));
     return 0;
 }
 
@@ -149,12 +149,12 @@ int vecgrade_run::run(const std::vector<std::string>& args) {
 
 int run_program(const std::vector<std::string>& args, console con) {
     passlib::set_style({"? ", "@ ", "CS"});
-    err() << format(text(msg::banner), version_text);
+    err() << passlib::format_text(text(msg::banner), version_text);
     vecgrade_run run(con);
     try {
         return run.run(args);
     } catch (const std::bad_alloc&) {
-        stop(format(text(msg::util_error), text(msg::out_of_memory)));
+        stop(passlib::format_text(text(msg::util_error), text(msg::out_of_memory)));
     }
 }
 

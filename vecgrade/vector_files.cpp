@@ -77,10 +77,10 @@ bool write_jedec(std::ostream& o, const passlib::device_description& device, con
     j.text(std::string("VECGRADE Version ") + version_text + "  Generated on: " + date + "\n");
     j.text(design_text);
     j.text("*\n");
-    j.text(format("QP%d* QF%d*\n", static_cast<int>(device.pin_count), static_cast<int>(device.fuse_count)));
+    j.text(passlib::format_text("QP%d* QF%d*\n", static_cast<int>(device.pin_count), static_cast<int>(device.fuse_count)));
     long last = 0;
     for (const passlib::fuse_array& a : device.arrays) {
-        j.text(format("L%04d \n", static_cast<int>(a.first_fuse)));
+        j.text(passlib::format_text("L%04d \n", static_cast<int>(a.first_fuse)));
         long row = a.row_length > 0 ? a.row_length : 1;
         for (long first = a.first_fuse; first <= a.last_fuse; first += row) {
             for (long f = first; f < first + row && f <= a.last_fuse; ++f)
@@ -99,12 +99,12 @@ bool write_jedec(std::ostream& o, const passlib::device_description& device, con
         }
         checksum = static_cast<uint16_t>(checksum + value);
     }
-    j.text(format("C%04X*\n", checksum));
+    j.text(passlib::format_text("C%04X*\n", checksum));
     bool dependent = false;
     int number = 0;
     for (const vector_list* list : {&user, &generated})
         for (int v = 0; v < list->count(); ++v) {
-            j.text(format("V%04d ", ++number));
+            j.text(passlib::format_text("V%04d ", ++number));
             const uint8_t* row = list->row(v);
             for (int p = 0; p < list->pins(); ++p)
                 j.put(typed(model, p) ? jedec_vector_char(expected(row[p]), applied(row[p]), dependent) : 'N');
@@ -112,17 +112,17 @@ bool write_jedec(std::ostream& o, const passlib::device_description& device, con
         }
     j.put(etx);
     uint16_t sum = j.sum();
-    o << format("%04X", sum) << "\r\n";
+    o << passlib::format_text("%04X", sum) << "\r\n";
     return dependent;
 }
 
 void write_generic(std::ostream& o, const test_model& model, const vector_list& user, const vector_list& generated) {
-    o << format("* %02d\n", user.pins());
+    o << passlib::format_text("* %02d\n", user.pins());
     int number = 0;
     for (const vector_list* list : {&user, &generated})
         for (int v = 0; v < list->count(); ++v) {
             const uint8_t* row = list->row(v);
-            o << format("%04d ", ++number);
+            o << passlib::format_text("%04d ", ++number);
             for (int p = 0; p < list->pins(); ++p) o << (typed(model, p) ? value_char(applied(row[p])) : 'N');
             o << ' ';
             for (int p = 0; p < list->pins(); ++p) o << (typed(model, p) ? value_char(expected(row[p])) : 'N');
