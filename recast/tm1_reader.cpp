@@ -231,38 +231,24 @@ void tm1_reader::enter() {
     if (++nesting_ > max_expression_depth) tg_error(tg_too_deep);
 }
 
-node_ref tm1_reader::relational() {
-    node_ref left = additive();
-    while (passlib::class_of(lookahead_) == passlib::op_class::relational) {
+// One level of left-associative binary operators of one class over the
+// next tighter level.
+node_ref tm1_reader::binary_level(passlib::op_class level, node_ref (tm1_reader::*tighter)()) {
+    node_ref left = (this->*tighter)();
+    while (passlib::class_of(lookahead_) == level) {
         int op = lookahead_;
         next_operator();
-        node_ref right = additive();
+        node_ref right = (this->*tighter)();
         left = new_operator(op, std::move(left), std::move(right));
     }
     return left;
 }
 
-node_ref tm1_reader::additive() {
-    node_ref left = multiplicative();
-    while (passlib::class_of(lookahead_) == passlib::op_class::additive) {
-        int op = lookahead_;
-        next_operator();
-        node_ref right = multiplicative();
-        left = new_operator(op, std::move(left), std::move(right));
-    }
-    return left;
-}
+node_ref tm1_reader::relational() { return binary_level(passlib::op_class::relational, &tm1_reader::additive); }
 
-node_ref tm1_reader::multiplicative() {
-    node_ref left = unary();
-    while (passlib::class_of(lookahead_) == passlib::op_class::multiplicative) {
-        int op = lookahead_;
-        next_operator();
-        node_ref right = unary();
-        left = new_operator(op, std::move(left), std::move(right));
-    }
-    return left;
-}
+node_ref tm1_reader::additive() { return binary_level(passlib::op_class::additive, &tm1_reader::multiplicative); }
+
+node_ref tm1_reader::multiplicative() { return binary_level(passlib::op_class::multiplicative, &tm1_reader::unary); }
 
 node_ref tm1_reader::unary() {
     if (passlib::class_of(lookahead_) == passlib::op_class::unary) {

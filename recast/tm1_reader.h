@@ -44,6 +44,7 @@ private:
 
     // Equation parser with one operator token of look-ahead.
     void next_operator();
+    node_ref binary_level(passlib::op_class level, node_ref (tm1_reader::*tighter)());
     node_ref relational();
     node_ref additive();
     node_ref multiplicative();
