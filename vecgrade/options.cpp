@@ -44,26 +44,43 @@ void set_format(settings& s, uint16_t bit) {
     s.actions |= bit;
 }
 
-void parse_u(settings& s, const std::string& value) {
+// The action letters shared by -U and the "Options" prompt; an iteration
+// count may stand among them. Returns false for a letter that is not one.
+bool apply_action(settings& s, char c) {
+    switch (c) {
+    case 'C': s.actions |= act_coverage; return true;
+    case 'G': s.actions |= act_generate; return true;
+    case 'S': s.actions |= act_sort; return true;
+    case 'O': s.actions |= act_no_minimise; return true;
+    case 'P': s.actions |= act_preload; return true;
+    default: return false;
+    }
+}
+
+// Walks an action text: digits give the iteration count, every other
+// character goes to `other` (upper-cased) when it is not an action letter.
+template <typename Other>
+void read_actions(settings& s, const std::string& value, Other other) {
     for (std::size_t i = 0; i < value.size();) {
         char c = static_cast<char>(passlib::to_upper(static_cast<unsigned char>(value[i])));
         if (passlib::is_digit(static_cast<unsigned char>(c))) {
             i = read_count(value, i, s.iterations);
             continue;
         }
+        if (!apply_action(s, c)) other(c, value[i]);
+        ++i;
+    }
+}
+
+void parse_u(settings& s, const std::string& value) {
+    read_actions(s, value, [&](char c, char) {
         switch (c) {
-        case 'C': s.actions |= act_coverage; break;
-        case 'G': s.actions |= act_generate; break;
-        case 'S': s.actions |= act_sort; break;
-        case 'O': s.actions |= act_no_minimise; break;
-        case 'P': s.actions |= act_preload; break;
         case 'A': set_format(s, act_volm); break;
         case 'V': set_format(s, act_generic); break;
         case 'J': set_format(s, act_jedec); break;
         default: command_line_error(13);
         }
-        ++i;
-    }
+    });
 }
 
 // ---------------------------------------------------------------- prompting
@@ -174,23 +191,9 @@ void prompt_for_settings(settings& s, console& con) {
 
     if (!s.has(act_coverage | act_generate)) {
         std::string answer = ask(con, "Options", "Coverage,Generate", "CG");
-        for (std::size_t i = 0; i < answer.size();) {
-            char c = static_cast<char>(passlib::to_upper(static_cast<unsigned char>(answer[i])));
-            if (passlib::is_digit(static_cast<unsigned char>(c))) {
-                i = read_count(answer, i, s.iterations);
-                continue;
-            }
-            switch (c) {
-            case 'C': s.actions |= act_coverage; break;
-            case 'G': s.actions |= act_generate; break;
-            case 'S': s.actions |= act_sort; break;
-            case 'O': s.actions |= act_no_minimise; break;
-            case 'P': s.actions |= act_preload; break;
-            case ' ': break;
-            default: err() << passlib::format_text(text(msg::prompt_invalid_char), answer[i]);
-            }
-            ++i;
-        }
+        read_actions(s, answer, [](char c, char typed) {
+            if (c != ' ') err() << passlib::format_text(text(msg::prompt_invalid_char), typed);
+        });
         if (!s.has(act_coverage | act_generate)) err() << text(msg::no_function_warning);
     }
 
