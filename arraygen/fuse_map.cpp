@@ -174,6 +174,13 @@ bool in_range(const device_map& m, int bit, int p) {
     return p >= v[0] && p < v[0] + v[1];
 }
 
+// The fuse that makes output cell p an input: (first pin, pin count,
+// first fuse, fuse step) of feature bit 13.
+int64_t input_cell_fuse(const device_map& m, int p) {
+    const auto& v = m.dev.feature_values[13];
+    return v[2] + static_cast<int64_t>(p - v[0]) * v[3];
+}
+
 }  // namespace
 
 void complete_map(device_map& m) {
@@ -197,15 +204,25 @@ void complete_map(device_map& m) {
                         s = &e;
                 if ((!s || s->feedback_mode() == 0) && pd.fuse_triple[2] >= 0) m.set(pd.fuse_triple[2], intact);
             }
+            // A cell read but not driven becomes an input where the part
+            // has a fuse for it, so its output does not fight the signal.
+            if ((flags & pf_input) && d.has_feature(13) && in_range(m, 13, p)) m.set(input_cell_fuse(m, p), blown);
             if (op.inversion.kind == passlib::inversion_kind::kind_e)
                 for (int i = 0; i < 4; ++i) m.set(op.inversion.fuse + i, blown);
             if (op.inversion.kind == passlib::inversion_kind::fuse) m.set(op.inversion.fuse, intact);
             if (en.kind == passlib::enable_kind::fuse_term) m.set(en.fuse, intact);
             if (op.storage.storage_kind == passlib::storage_kind::fuse_register ||
                 op.storage.storage_kind == passlib::storage_kind::fuse_latch) {
+                // A cell the design reads but does not drive is an input: its
+                // feedback must come from the pin, not from the register the
+                // select fuse would otherwise choose (the output stays
+                // disabled through its unused enable row).
                 bool only_input = (flags & pf_input) && !(flags & (pf_output | pf_enable));
+                uint8_t plain = op.storage.select_sense == 1 ? intact : blown;
                 if (d.has_feature(6) && in_range(m, 6, p) && only_input)
                     m.set(op.storage.select_fuse, blown);
+                else if (only_input && (!d.has_feature(8) || !m.decided(op.storage.select_fuse)))
+                    m.set(op.storage.select_fuse, plain);
                 else if (!d.has_feature(8) || !m.decided(op.storage.select_fuse))
                     m.set(op.storage.select_fuse, intact);
             }

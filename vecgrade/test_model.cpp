@@ -36,7 +36,7 @@ bool test_model::build(const passlib::device_description& device, const uint8_t*
     fuses_ = fuses;
     fuse_count_ = device.fuse_count;
     if (device.kind == 'R' || device.kind == 'F') return refuse();
-    constexpr uint32_t modelled_features = (1u << 2) | (1u << 6) | (1u << 8);
+    constexpr uint32_t modelled_features = (1u << 2) | (1u << 6) | (1u << 8) | (1u << 13);
     if (device.features & ~modelled_features) return refuse();
     if (device.arrays.empty()) return refuse();
     for (const passlib::fuse_array& a : device.arrays)
@@ -109,6 +109,21 @@ bool test_model::build(const passlib::device_description& device, const uint8_t*
                 p.fb_second = p.col_comp;
                 if (in.storage.reg.type == passlib::register_type::l) flags_ |= m_input_latches;
                 else if (in.storage.reg.type != passlib::register_type::d) return refuse();
+            }
+        }
+
+        // An i/o cell whose input-cell fuse is blown is a plain input: its
+        // product lines and enable reach no pin.
+        if (d.pin_kind == pin_kind::bidirectional && device.has_feature(13)) {
+            const auto& v = device.feature_values[13];
+            int number = i + 1;
+            if (number >= v[0] && number < v[0] + v[1] &&
+                !intact(v[2] + static_cast<long>(number - v[0]) * v[3])) {
+                p.type = t_inp;
+                const passlib::output_path& out = d.output_path;
+                int lines = out.term_group.term_count + static_cast<int>(out.term_group.second_term_count);
+                for (int k = 0; k < lines; ++k) clear_term(out.terms.fuse + static_cast<long>(k) * columns_);
+                continue;
             }
         }
 

@@ -49,8 +49,9 @@ class pal:
     """
 
     def __init__(self, name, title, pins, row_length, rows, columns, outputs,
-                 polarity, clock=None, oe=None, extra=(), fuse_count=None, register='D'):
+                 polarity, clock=None, oe=None, extra=(), fuse_count=None, register='D', features=()):
         self.extra, self.fuse_count, self.register = extra, fuse_count, register
+        self.features = features
         self.name, self.title = name, title
         self.npins, self.rl, self.rows = pins, row_length, rows
         self.columns, self.outputs = columns, outputs
@@ -84,7 +85,8 @@ class pal:
                       ' %d %d 0 1 S' % (array, fuses - 1)]
         else:
             lines += ['1  "arrays', ' 0 %d %d %d P' % (array - 1, self.rows, self.rl)]
-        lines += ['0  "features',
+        mask = sum(1 << bit for bit, _values, _what in self.features)
+        lines += ['%d  "features' % mask,
                   '%d %d 0  "pins, nodes, extra vector columns' % (self.npins, len(registered))]
         for p in range(1, self.npins + 1):
             if p == gnd:
@@ -120,6 +122,8 @@ class pal:
         for p in registered:
             lines.append(pad('I %d %d N' % (col[p], col[p] + 1),
                              '%d feedback of the register of pin %d (true column: /Q%s)' % (node_of[p], p, shown)))
+        for bit, values, what in sorted(self.features):
+            lines.append(pad(' '.join(str(v) for v in values), 'feature %d: %s' % (bit, what)))
         return '\n'.join(lines) + '\n'
 
 
@@ -165,8 +169,9 @@ def parts_20():
             yield pal('P16%s%d' % (tag, nreg),
                       '20-pin PAL: %d D registers (8 terms, /OE pin 11)%s%s' % (
                           nreg, ', %d i/o with enable terms' % (8 - nreg) if nreg < 8 else '',
-                          ', programmable polarity' if pol == 'P' else ''),
-                      20, 32, 64, c16r, outs, pol, clock=1, oe=11)
+                          ', programmable polarity ahead of the registers' if pol == 'P' else ''),
+                      20, 32, 64, c16r, outs, pol, clock=1, oe=11,
+                      register='E' if pol == 'P' else 'D')
 
 
 def parts_24():
@@ -427,7 +432,10 @@ def gals():
                   pins, 2 * len(cols_c), 64, [c for c in cols_c], o, 'P', extra=fixed([True] * 8, 1, 1), fuse_count=total)
         o = [(p, 8 * rows_of(p), 8, None, 'c') for p in outs]
         yield pal('%s_S' % base, '%d-pin %s, simple mode: 8 outputs always enabled, 8 terms each; polarity fuses' % (pins, base),
-                  pins, 2 * len(cols_s), 64, cols_s, o, 'P', extra=fixed([False] * 8, 1, 0), fuse_count=total)
+                  pins, 2 * len(cols_s), 64, cols_s, o, 'P', extra=fixed([False] * 8, 1, 0), fuse_count=total,
+                  # A cell the design reads but does not drive is made an
+                  # input by its AC1 fuse (blown), so it does not drive the pin.
+                  features=[(13, (outs[-1], 8, ac1 + 7, -1), 'AC1 of each cell, blown for an input cell')])
 
 
 for part in gals():

@@ -112,14 +112,16 @@ protected:
     std::string saved_path_;
 };
 
-// Where a part's polarity fuse acts on a register. In the registered mode
-// of the GAL16V8 and GAL20V8 the polarity XOR feeds the D input, and the
-// pin and the feedback line both carry /Q: the feedback is the pin whatever
-// the polarity. On every other part the polarity acts after the register
-// (or is fixed), the feedback line carries /Q and the pin shows /Q only
-// where the output is active low.
+// Where a part's polarity fuse acts on a register. On the PAL16RP parts and
+// in the registered mode of the GAL16V8 and GAL20V8 the polarity XOR feeds
+// the D input, and the pin and the feedback line both carry /Q: the
+// feedback is the pin whatever the polarity (the vendor-assembled PAL16RP4
+// file reads an active-high register back on the true column). On the
+// 22V10 the polarity acts after the register and on the R parts it is
+// fixed: the feedback line carries /Q and the pin shows /Q only where the
+// output is active low.
 bool polarity_before_register(const std::string& part) {
-    return part.rfind("GAL16V8_R", 0) == 0 || part.rfind("GAL20V8_R", 0) == 0;
+    return part.rfind("GAL16V8_R", 0) == 0 || part.rfind("GAL20V8_R", 0) == 0 || part.rfind("P16RP", 0) == 0;
 }
 
 // The level of jedutil's register feedback literal "rf<pin>" given the

@@ -116,7 +116,11 @@ bool make_design(const passlib::device_description& dev, std::mt19937& rng, desi
             registered = intact == (st.select_sense == 0);
         }
         if (registered) {
-            if (st.reg.type != passlib::register_type::d) { why = "register type"; return false; }
+            if (st.reg.type != passlib::register_type::d && st.reg.type != passlib::register_type::e) {
+                why = "register type";
+                return false;
+            }
+            o.polarity_before = st.reg.type == passlib::register_type::e;
             if (st.reg.preload.kind != passlib::preload_kind::none) { why = "preload"; return false; }
             o.registered = true;
             o.clock_pin = st.reg.pins[4] - 1;
@@ -287,7 +291,8 @@ std::vector<uint8_t> reference::combinational(const std::vector<uint8_t>& levels
     // register, and their enables may read any pin.
     for (const output_design& o : d_.outputs) {
         if (!o.registered) continue;
-        if (enabled(o)) pins[static_cast<std::size_t>(o.pin)] = q_[static_cast<std::size_t>(o.pin)] ^ (o.inverted ? 1 : 0);
+        uint8_t after = o.polarity_before || o.inverted ? 1 : 0;
+        if (enabled(o)) pins[static_cast<std::size_t>(o.pin)] = q_[static_cast<std::size_t>(o.pin)] ^ after;
     }
     return pins;
 }
@@ -314,7 +319,8 @@ std::vector<uint8_t> reference::step(const std::vector<uint8_t>& applied, int do
     std::vector<uint8_t> next = q_;
     for (const output_design& o : d_.outputs) {
         if (!o.registered || o.clock_pin < 0 || !edge[static_cast<std::size_t>(o.clock_pin)]) continue;
-        next[static_cast<std::size_t>(o.pin)] = sum(o, levels, pre);
+        uint8_t before = o.polarity_before && !o.inverted ? 1 : 0;
+        next[static_cast<std::size_t>(o.pin)] = sum(o, levels, pre) ^ before;
         clocked = true;
     }
     if (!clocked) return pre;

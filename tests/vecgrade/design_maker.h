@@ -29,6 +29,7 @@ struct output_design {
     int pin = 0;  // index
     bool registered = false;
     bool inverted = false;  // inverted after the OR (or the register)
+    bool polarity_before = false;  // the polarity acts at the D input, the pin shows /Q
     bool xor_sums = false;
     std::vector<product> first, second;
     enum { always, by_term, by_pin } enable = always;

@@ -180,9 +180,10 @@ int number_after(const std::string& text, const std::string& label) {
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
 }
 
-// Which registered outputs the model of the programmed part inverts after
-// the register, read from the JEDEC file ARRAYGEN wrote.
-std::vector<bool> inverted_after(const machine& m, const std::string& jed) {
+// Which outputs the model of the programmed part inverts between their sum
+// and their pin (before or after the register), read from the JEDEC file
+// ARRAYGEN wrote.
+std::vector<bool> inverted_outputs(const machine& m, const std::string& jed) {
     auto device = vgtest::library_device(m.part);
     std::vector<bool> inverted;
     if (!device) return inverted;
@@ -195,7 +196,10 @@ std::vector<bool> inverted_after(const machine& m, const std::string& jed) {
     passlib::set_err(nullptr);
     vecgrade::test_model model;
     if (!model.build(*device, fuses.data())) return inverted;
-    for (const output_eq& o : m.outputs) inverted.push_back((model.pin(o.pin - 1).type & vecgrade::t_invert_after) != 0);
+    for (const output_eq& o : m.outputs) {
+        uint16_t type = model.pin(o.pin - 1).type;
+        inverted.push_back(((type & vecgrade::t_invert_after) != 0) != ((type & vecgrade::t_invert_before) != 0));
+    }
     return inverted;
 }
 #endif
@@ -222,7 +226,7 @@ TEST(PolarityChain, RegistersBehindAPolarityFuseFollowTheirEquations) {
             EXPECT_EQ(number_after(report, "Seed vectors:"), count) << report;
             const int generated = number_after(report, "Generated vectors:");
             EXPECT_GT(generated, 0) << report;
-            polarities.push_back(inverted_after(m, dir.file("first/u1.jed")));
+            polarities.push_back(inverted_outputs(m, dir.file("first/u1.jed")));
 
             // The generated vectors, fed back after the design's own, pass.
             std::string include = vgtest::read_file(dir.file("first/u1.inc"));
