@@ -140,9 +140,10 @@ void map_prom_block(tm3_reader& r, device_map& m, prom_memory& mem) {
         bool invert = (op.inversion.kind == passlib::inversion_kind::inverted) != eq.complemented;
         if (eq.registered) logical(m_not_registered, name);
         if (m.logical_error) continue;
+        // A reference that is not an address input is reported inside the
+        // evaluation and read with weight 1; its mask is still the data bit.
         evaluator ev(m, mem);
         mask v = ev.eval(eq.right);
-        if (m.logical_error) continue;
         if (invert)
             for (uint32_t& w : v) w = ~w;
         mem.planes[static_cast<std::size_t>(data_bit)] = v;

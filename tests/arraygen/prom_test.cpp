@@ -153,6 +153,24 @@ TEST(Prom, WrongOutputTypesAndLogicalErrors) {
     EXPECT_NE(r.err.find("Logical error: fuse number '256' is out of range\n"), std::string::npos) << r.err;
 }
 
+TEST(Prom, ANonInputReferenceIsReadWithWeightOne) {
+    // D0 = A1 & CE: CE (pin 15) is no address input, so it reads as
+    // weight 1 and D0 is high where A1 and A0 are. The equation after the
+    // error is not evaluated: D1 = 0 leaves bit 1 as it started.
+    scratch s;
+    result r = s.run(prom_tm3("PROM32X8", {"1a P1 0 A0", "11 P1 0 D0", "1f P1 0 CE", "1b P1 0 A1", "12 P1 0 D1"},
+                              "P3=P5&P4;\nP6=N0;\n"),
+                     {"-D83"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Logical error: 'CE' in not an input pin\n"), std::string::npos) << r.err;
+    std::string words;
+    for (int a = 0; a < 32; ++a) words.push_back(static_cast<char>(a % 4 == 3 ? 0xff : 0xfe));
+    EXPECT_EQ(s.read("u1.p83"), intel_record(0, words) + ":00000001FF\r\n");
+    // Fuses run from each word's bit 7 down: words 0-1 FE FE, 2-3 FE FF.
+    EXPECT_NE(r.out.find("\nR0,10:FEFE;\nR10,10:FEFF;\nR20,10:FEFE;\n"), std::string::npos) << r.out;
+    if (have_srec_cat()) { EXPECT_EQ(read_back(s, "u1.p83", "-intel"), words); }
+}
+
 // A random equation over up to ten address inputs, written as REDUCE
 // writes PROM trees, and its value at an address.
 struct expr {
