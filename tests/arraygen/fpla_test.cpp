@@ -44,6 +44,27 @@ TEST(Fpla, OutputsShareALineWithTheSameAndPattern) {
     EXPECT_NE(r.err.find(" 2 of 48 terms used\n"), std::string::npos) << r.err;
 }
 
+TEST(Fpla, TermsThatDifferInOneAndFuseTakeTwoLines) {
+    // O1 = a, O2 = a & one more literal: the AND patterns differ in that
+    // literal's column only.
+    struct one_fuse_case {
+        const char* literal;
+        int column;
+    } cases[] = {
+        {"!Pc", 31},  // pin 20, complement: the last AND fuse
+        {"Pb", 0},    // pin 9, true: the first
+    };
+    for (const one_fuse_case& c : cases) {
+        scratch s;
+        result r = s.run(fpla_tm3("P4=(P4);\nP5=(P5);\n", std::string("P4=(P2);\nP5=(P2&") + c.literal + ");\n"));
+        ASSERT_EQ(r.code, 0) << c.literal << r.err;
+        std::string map = intact_map(r.out, 1928);
+        EXPECT_EQ(frow(map, 0), pattern({14}, {39})) << c.literal;
+        EXPECT_EQ(frow(map, 1), pattern({14, c.column}, {38})) << c.literal;
+        EXPECT_EQ(frow(map, 2), std::string(32, '1') + std::string(8, '0')) << c.literal;
+    }
+}
+
 TEST(Fpla, TermsBeyondTheArrayAreCounted) {
     // 49 distinct terms: 16 true literals, 16 complements, 17 pairs.
     static const char* inputs[] = {"P2", "P3", "P6", "P7", "P8", "P9", "Pa", "Pb",

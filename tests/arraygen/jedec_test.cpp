@@ -61,6 +61,28 @@ TEST(Jedec, ChecksumModes0And1) {
     }
 }
 
+TEST(Jedec, FuseChecksumTakesTheLastPartialByte) {
+    // AGRPOL has 86 fuses; its last byte holds fuses 80-85, the polarity
+    // fuses: 80 blown for Q3 positive, 81 intact (pin 4 unused), 82-85 the
+    // selector of Q5 positive (only 83 intact).
+    scratch s;
+    result r = s.run(tm3_header() + tm3_module("", {"5m", "3AGRPOL U1", "12 P1 0 A", "13 P1 0 Q3", "15 P1 0 Q5"},
+                                               "BP1\n$\nCP1\nP3:(P3);\nP4:(P4);\n#\nP3:(P2);\nP4:(P2);\n$\n"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string j = s.read("u1.jed");
+    std::string bits = jedec_fuses(j);
+    ASSERT_EQ(bits.size(), 86u);
+    ASSERT_EQ(bits.substr(80), "101011");
+    // Bytes of 8 fuses from fuse 0, fuse n at bit n mod 8, 1 for blown;
+    // the 16-bit sum of the bytes.
+    unsigned sum = 0;
+    for (std::size_t n = 0; n < bits.size(); ++n)
+        if (bits[n] == '1') sum += 1u << (n % 8);
+    // Rows 0 and 4 (A on fuses 0 and 40) give FE 03 twice, fuses 80-85 35.
+    EXPECT_EQ(sum & 0xffffu, 2 * (0xFEu + 0x03u) + 0x35u);
+    EXPECT_NE(j.find(passlib::format_text("\r\nC%04X*\r\n\x03", sum & 0xffffu)), std::string::npos) << j;
+}
+
 TEST(Jedec, FieldNumbersRowsAndTitle) {
     // AGBIG: a second array starting at fuse 9999, rows of 3333 fuses.
     scratch s;

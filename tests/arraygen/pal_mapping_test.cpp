@@ -242,5 +242,29 @@ TEST(PalMap, RegisterFeedbackBehindAPolarityFuse) {
     }
 }
 
+// The four-fuse polarity selector of AGRPOL's pin 5 (fuses 82-85): an
+// output equation leaves exactly one fuse intact, the first for the
+// complement, the second for the positive form; without an equation all
+// four are blown.
+TEST(PalMap, FourFusePolaritySelector) {
+    struct selector_case {
+        const char* sec1;
+        const char* sec2;
+        const char* fuses;  // 82-85, '1' intact
+    } cases[] = {
+        {"P5:!(P5);\n", "P5:!(P2);\n", "1000"},
+        {"P5:(P5);\n", "P5:(P2);\n", "0100"},
+        {"P3:(P3);\n", "P3:(P2);\n", "0000"},
+    };
+    for (const selector_case& c : cases) {
+        scratch s;
+        result r = s.run(tm3_header() + tm3_module("", {"5m", "3AGRPOL U1", "12 P1 0 A", "13 P1 0 Q3", "14 P1 0 Q4",
+                                                        "15 P1 0 Q5", "16 P1 0 Q6"},
+                                                   std::string("BP1\n$\nCP1\n") + c.sec1 + "#\n" + c.sec2 + "$\n"));
+        ASSERT_EQ(r.code, 0) << c.sec2 << r.err;
+        EXPECT_EQ(intact_map(r.out, 86).substr(82, 4), c.fuses) << c.sec2;
+    }
+}
+
 }  // namespace
 }  // namespace agtest
