@@ -27,6 +27,8 @@ const catalogue_entry catalogue[] = {
     {message_id::usage, "[-Iin_file] [-Oout_file] [-Rn]"},
     {message_id::not_from_recast, "Intermediate file error: file not produced by RECAST\n"},
     {message_id::not_from_release, "Intermediate file error: file not produced by VOLM 2.0x\n"},
+    {message_id::complement_reduced,
+     "Note: %s is programmed as its complement, which the simple reductions bring to a sum of products\n"},
 };
 
 struct numbered_text {

@@ -25,6 +25,7 @@ enum class message_id {
     usage,               // "[-Iin_file] [-Oout_file] [-Rn]"
     not_from_recast,
     not_from_release,
+    complement_reduced,  // "Note: %s is programmed as its complement, ..."
 };
 
 const char* text(message_id id);

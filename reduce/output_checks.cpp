@@ -29,7 +29,7 @@ void invert(expr_node& equation, expr_node& right) {
 
 }  // namespace
 
-void check_equation(expr_node& equation) {
+bool check_equation(expr_node& equation) {
     run_state& st = state();
     if (!is_assignment(equation)) internal_error(354);
     if (equation.polarity != true_polarity) internal_error(302);
@@ -55,7 +55,7 @@ void check_equation(expr_node& equation) {
     const passlib::pin_description& pin = target_pin(entry);
     if (!carries_output(pin.pin_kind)) {
         logical_error(invalid_output, entry.name);
-        return;
+        return false;
     }
     expr_node* right = equation.second.get();
     if (!right) internal_error(354);
@@ -68,11 +68,12 @@ void check_equation(expr_node& equation) {
         case inversion_kind::inverted:
             if (declared == 1) file_error(348);
             invert(equation, *right);
-            break;
+            return true;
         case inversion_kind::fuse:
         case inversion_kind::kind_e:
             if (declared == 2) {
                 invert(equation, *right);
+                return true;
             } else if (declared == 0 && right->polarity == complemented) {
                 equation.polarity = complemented;
                 right->polarity = true_polarity;
@@ -86,8 +87,11 @@ void check_equation(expr_node& equation) {
         case enable_kind::term:
         case enable_kind::kind_d:
         case enable_kind::fuse_term:
-            if (en.active_low == 1) invert(equation, *right);
-            else if (en.active_low != 0) internal_error(347);
+            if (en.active_low == 1) {
+                invert(equation, *right);
+                return true;
+            }
+            if (en.active_low != 0) internal_error(347);
             break;
         case enable_kind::pin: logical_error(enable_is_pin, entry.name); break;
         default: logical_error(no_enable, entry.name); break;
@@ -95,6 +99,7 @@ void check_equation(expr_node& equation) {
     } else {
         internal_error(356);
     }
+    return false;
 }
 
 bool keeps_exclusive_or(const expr_node& equation) {

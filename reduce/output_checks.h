@@ -10,7 +10,7 @@ namespace reduce {
 // not defined twice in the block, an enable only where the output has a
 // product-term enable) and settles the polarity: for an active-low output
 // the right side is complemented and the equation marked with polarity 2.
-void check_equation(expr_node& equation);
+bool check_equation(expr_node& equation);
 
 // Decides, just before the simple reductions, whether the right side's
 // exclusive OR is kept whole for an output that takes the exclusive OR of

@@ -278,10 +278,20 @@ private:
         record_list records;
         while (current() != '$') {
             node_ptr equation = parse_equation(in_, symbol_count());
-            check_equation(*equation);
-            if (st.reduction_choice == 0) {
+            bool inverted = check_equation(*equation);
+            // Without reductions a sum written for an active-low output
+            // arrives here complemented, which is no sum of products: only
+            // such an equation gets the simple reductions, and a note says so.
+            const expr_node* right = equation->second.get();
+            bool needs_reduction = inverted && right && !right->is_leaf() && right->polarity == complemented;
+            if (st.reduction_choice == 0 && !needs_reduction) {
                 int output = split_target(*equation).leaf->code;
                 records.push_back(convert_equation(*equation, symbol(output).name));
+            } else if (st.reduction_choice == 0) {
+                int output = split_target(*equation).leaf->code;
+                end_open_line();
+                say(passlib::format_text(text(message_id::complement_reduced), symbol(output).name.c_str()));
+                records.push_back(convert_reduced(*equation, simple_reductions(*equation->second)));
             } else if (keeps_exclusive_or(*equation)) {
                 const expr_node& right = *equation->second;
                 records.push_back(

@@ -61,8 +61,6 @@ TEST(SimpleReductions, SumsInElementOrder) {
          "o6 not in sums of product form \n"},
         {"choice 0 refuses an OR inside a product", "P5=P3&(P1|P2);", "-R0", {}, "P5=(P5);\n", "P5=(P1&P2&P3);\n",
          "o6 not in sums of product form \n"},
-        {"choice 0 refuses a complemented exclusive OR", "Pb=P1Q58P2;", "-R0", {}, "Pb=!(Pb);\n",
-         "Pb=!((P1)\nQ58(P2));\n", "o12 not in sums of product form \n"},
     };
     for (const auto& c : cases) check(c);
 }
@@ -93,6 +91,29 @@ TEST(SimpleReductions, ChoiceZeroDropsAlwaysFalseProducts) {
         {"the same literal twice is one literal", "P5=P2&P1&P2;", "-R0", {}, "P5=(P5);\n", "P5=(P1&P2);\n", ""},
     };
     for (const auto& c : cases) check(c);
+}
+
+// A sum written in positive form for an active-low output has no sum of
+// products as written: that equation alone is brought to one by the simple
+// reductions, with a note; the others stay as written.
+TEST(SimpleReductions, ChoiceZeroReducesOnlyTheComplementOfAPositiveSumOnAnActiveLowOutput) {
+    struct note_case {
+        const char* what;
+        std::string equations, heads, sums, note_on;
+    } cases[] = {
+        {"a positive sum", "P6=P1&!P2|!P1&P2;\nP5=P2&P1|P1&P2;", "P6=!(P6);\nP5=(P5);\n",
+         "P6=!(!P1&!P2\n|P1&P2);\nP5=(P1&P2\n|P1&P2);\n", "o7"},
+        {"an exclusive OR", "Pb=P1Q58P2;", "Pb=!(Pb);\n", "Pb=!(!P1&!P2\n|P1&P2);\n", "o12"},
+    };
+    for (const note_case& c : cases) {
+        auto r = run(standard_design(c.equations, {}), {"-R0"});
+        EXPECT_EQ(r.exit_code, 0) << c.what << r.messages;
+        EXPECT_EQ(first_c_block(r.tm3), c_block(c.heads, c.sums)) << c.what;
+        EXPECT_EQ(r.messages, clean_messages + "Note: " + c.note_on +
+                                  " is programmed as its complement, which the simple reductions bring to a sum "
+                                  "of products\nREDUCE complete. Time: 0 seconds\n")
+            << c.what;
+    }
 }
 
 TEST(OutputChecks, PolarityByInversionAndDeclaration) {
