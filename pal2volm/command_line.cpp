@@ -28,7 +28,7 @@ std::string ask(const char* question, std::istream& answers) {
 
 }  // namespace
 
-file_names parse_arguments(int argc, const char* const* argv) {
+file_names parse_arguments(int argc, const char* const* argv, const char* input_extension) {
     file_names n;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -46,7 +46,7 @@ file_names parse_arguments(int argc, const char* const* argv) {
             command_line_error(illegal_argument, arg);
         }
     }
-    add_extension(n.input, ".pal");
+    add_extension(n.input, input_extension);
     add_extension(n.output, ".vlm");
     if (n.input_given && n.input.empty()) command_line_error(cannot_open_input, "");
     if (n.output_given && n.output.empty()) command_line_error(cannot_open_output, "");

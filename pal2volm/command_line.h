@@ -14,9 +14,9 @@ struct file_names {
     bool input_given = false, output_given = false;
 };
 
-// Reads the arguments after the program name, adds ".pal" and ".vlm" to
-// names without a dot and checks them; errors end the run.
-file_names parse_arguments(int argc, const char* const* argv);
+// Reads the arguments after the program name, adds `input_extension` and
+// ".vlm" to names without a dot and checks them; errors end the run.
+file_names parse_arguments(int argc, const char* const* argv, const char* input_extension = ".pal");
 
 struct open_files {
     std::string input_name;  // "stdin" when reading standard input

@@ -1,6 +1,7 @@
 #include "pal2volm/vlm_writer.h"
 
 #include "pal2volm/messages.h"
+#include "pal2volm/vlm_text.h"
 #include "passlib/pass_framework.h"
 
 #include <ostream>
@@ -11,15 +12,6 @@ namespace {
 
 bool ends_section(token_class c) { return c == function_table || c == description || c == end_of_source; }
 bool is_or_like(token_class c) { return c == or_op || c == xor_op || c == xnor_op; }
-
-std::string join(const std::vector<std::string>& items, const char* separator) {
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i) text += separator;
-        text += items[i];
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -92,10 +84,10 @@ bool vlm_writer::header_and_device() {
 // ------------------------------------------------------------ stage 2
 
 void vlm_writer::title_device_and_pins() {
-    put("\nmodule " + module_name_ + ";\t\tflag '-r0';\n\n");
+    put(module_line(module_name_));
     passlib::err() << "Module " << module_name_ << ";\n";
-    put("title\n'" + header_ + "\n-Translated by PAL2VOLM-';\n\n");
-    put(passlib::format_text("P%s device 'P%s';\n", device_->name, device_->name));
+    put(title_text(header_, "PAL2VOLM"));
+    put(device_line(device_->name));
 
     pins_ = std::make_unique<pin_table>(*device_);
     for (int p = 1; p <= pins_->count(); ++p) {
@@ -124,19 +116,16 @@ void vlm_writer::declarations_and_equations() {
 // The constants every module declares, then one declaration per pin type
 // (power, input, output, input/output) of the pins whose names are unique.
 void vlm_writer::write_declarations() {
-    put("\n\"declarations\n\n\tTRUE,FALSE = 1,0;\n");
-    put("\tH,L = 1,0;\n\tX,Z,C = .X.,.Z.,.C.;\n\n");
+    std::vector<pin_group> groups;
     for (int type = power; type <= input_output; ++type) {
-        std::vector<std::string> names, numbers;
+        pin_group& g = groups.emplace_back();
         for (int p = 1; p <= pins_->count(); ++p) {
             if (device_->type_of(p) != type || (*pins_)[p].duplicate) continue;
-            names.push_back((*pins_)[p].volm_name);
-            numbers.push_back(std::to_string(p));
+            g.names.push_back((*pins_)[p].volm_name);
+            g.pins.push_back(p);
         }
-        if (names.empty()) continue;
-        put("\t");
-        put(join(names, ",") + "\n\t\tpin  " + join(numbers, ",") + ";\n\n");
     }
+    put(declarations(groups));
 }
 
 // One equation, with its enable condition when it opens with IF. Every
@@ -224,9 +213,7 @@ std::string vlm_writer::enable_condition() {
         return "";
     }
     std::string output = translate_token(tok_);
-    put("\n\tenable " + (output[0] == '!' ? output.substr(1) : output) + " = ");
-    for (const std::string& k : kept) put(k + " ");
-    put(" ;\n");
+    put(enable_line(output[0] == '!' ? output.substr(1) : output, kept));
     return output;
 }
 
@@ -270,7 +257,7 @@ void vlm_writer::table_description_and_end() {
     if (tok_.cls == function_table) write_function_table();
     if (tok_.cls != end_of_source) write_description();
     flush_comments();
-    put("\nend " + module_name_ + ";\n");
+    put(end_line(module_name_));
 }
 
 // The header names the columns (a "/" flips the column's pin against the
