@@ -20,10 +20,11 @@ namespace volm {
 namespace fs = std::filesystem;
 
 const char driver_usage[] =
-    "usage: volm design.vlm|design.pal [options]\n"
+    "usage: volm design.vlm|design.pal|design.eqn [options]\n"
     "  -p, --pal               the design is a PAL-assembler source whatever its\n"
     "                          extension (.pds, .palasm, .asm, .txt ...); PAL2VOLM\n"
-    "                          translates it first, as it does a .pal file\n"
+    "                          translates it first, as it does a .pal file (a .eqn\n"
+    "                          equation source goes through EQN2VOLM)\n"
     "  -o DIR, --output DIR    write every file of the run into DIR (default: .)\n"
     "  -d DIR, --devices DIR   look for device descriptions in DIR first\n"
     "  -r N, --reduce N        reduction choice for REDUCE: 0 none, 1 simple (default),\n"
@@ -111,9 +112,11 @@ const std::vector<chain_step>& chain_steps() {
     static const std::vector<chain_step> steps = {
         {"PAL2VOLM", "pal2volm", ".vlm", false, [](const run_plan& p) { return p.pal_input; },
          [](const run_plan& p) { return std::vector<std::string>{"-I" + p.input, "-O" + p.file(".vlm")}; }},
+        {"EQN2VOLM", "eqn2volm", ".vlm", false, [](const run_plan& p) { return p.eqn_input; },
+         [](const run_plan& p) { return std::vector<std::string>{"-I" + p.input, "-O" + p.file(".vlm")}; }},
         {"PARSE", "parse", ".tm1", true, [](const run_plan&) { return true; },
          [](const run_plan& p) {
-             return std::vector<std::string>{"-I" + (p.pal_input ? p.file(".vlm") : p.input), "-O" + p.file(".tm1")};
+             return std::vector<std::string>{"-I" + (p.translated() ? p.file(".vlm") : p.input), "-O" + p.file(".tm1")};
          }},
         {"RECAST", "recast", ".tm2", true, [](const run_plan&) { return true; },
          [](const run_plan& p) { return std::vector<std::string>{"-I" + p.file(".tm1"), "-O" + p.file(".tm2")}; }},
@@ -262,13 +265,15 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     plan.options = o;
     plan.base = stem_of(o.design);
     plan.stem = work_stem(plan.base);
-    plan.pal_input = o.pal || passlib::lower_case(fs::path(o.design).extension().string()) == ".pal";
+    const std::string extension = passlib::lower_case(fs::path(o.design).extension().string());
+    plan.pal_input = o.pal || extension == ".pal";
+    plan.eqn_input = !plan.pal_input && extension == ".eqn";
     std::string out_dir = fs::absolute(o.output_dir).string();
 
     // No file of the run may be the design itself (a PAL source named
     // x.vlm, a design named x.out ...).
     for (const std::string& ext : written_extensions()) {
-        if (ext == ".vlm" && !plan.pal_input) continue;
+        if (ext == ".vlm" && !plan.translated()) continue;
         if (same_file(o.design, fs::path(out_dir) / (plan.base + ext))) {
             std::cerr << "volm: the run would write its " << ext << " file over the design '" << o.design
                       << "'; give another output folder (-o)\n";
@@ -288,10 +293,10 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     // long for the first pass, it reads the design through a link in the
     // output folder.
     plan.input = short_name(o.design, o.output_dir);
-    const std::size_t first_limit = plan.pal_input ? pal2volm_name_limit : pass_name_limit;
+    const std::size_t first_limit = plan.translated() ? pal2volm_name_limit : pass_name_limit;
     fs::path link;
     if (plan.input.size() > first_limit) {
-        std::string name = short_stem(plan.base) + (plan.pal_input ? ".pal" : ".vlm");
+        std::string name = short_stem(plan.base) + (plan.pal_input ? ".pal" : plan.eqn_input ? ".eqn" : ".vlm");
         link = fs::path(out_dir) / name;
         fs::remove(link, ec);
         fs::create_symlink(fs::absolute(o.design), link, ec);
@@ -300,7 +305,8 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
             std::cerr << "volm: cannot make '" << link.string() << "' to read the design through\n";
             return 1;
         }
-        std::cerr << "volm: '" << o.design << "' is a longer name than " << (plan.pal_input ? "PAL2VOLM" : "PARSE")
+        std::cerr << "volm: '" << o.design << "' is a longer name than "
+                  << (plan.pal_input ? "PAL2VOLM" : plan.eqn_input ? "EQN2VOLM" : "PARSE")
                   << " takes (" << first_limit << " characters); it reads the design as '" << name
                   << "' in the output folder\n";
         plan.input = name;
@@ -328,8 +334,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
         if (rc != 0) {
             if (rc < 0 || rc == 127) std::cerr << "\nvolm: could not start " << step.pass << " (" << path << ")\n";
             else std::cerr << "\nvolm: " << step.pass << " failed (exit code " << rc << "); the chain stops there\n";
-            if (std::strcmp(step.pass, "PARSE") == 0 && !plan.pal_input &&
-                passlib::lower_case(fs::path(o.design).extension().string()) != ".vlm")
+            if (std::strcmp(step.pass, "PARSE") == 0 && !plan.translated() && extension != ".vlm")
                 std::cerr << "volm: if '" << o.design << "' is a PAL-assembler source, say so with -p\n";
             code = 1;
             break;

@@ -4,6 +4,9 @@
 //   .pal -> PAL2VOLM -> .vlm -> PARSE -> .tm1 -> RECAST -> .tm2 -> REDUCE
 //        -> .tm3 -> ARRAYGEN -> .out + JEDEC/PROM files -> VECGRADE
 //
+// An equation source (.eqn) goes through EQN2VOLM where a .pal goes through
+// PAL2VOLM.
+//
 // The passes are found next to the volm program itself. The chain runs as
 // far as it exists: when a pass program is missing, the driver says so and
 // stops there. It stops at the first pass that fails and names it.
@@ -23,7 +26,7 @@
 namespace volm {
 
 struct driver_options {
-    std::string design;            // the .vlm or .pal file
+    std::string design;            // the .vlm, .pal or .eqn file
     std::string output_dir = ".";  // where every file of the run goes
     std::string device_dir;        // searched first for device descriptions
     std::optional<int> reduction;  // REDUCE -R
@@ -40,7 +43,7 @@ extern const char driver_usage[];
 
 // The passes take file names of at most this many characters.
 constexpr std::size_t pass_name_limit = 63;
-// PAL2VOLM takes names of at most this many characters.
+// PAL2VOLM and EQN2VOLM take names of at most this many characters.
 constexpr std::size_t pal2volm_name_limit = 128;
 
 // The stem the passes work under for a design of stem `base`: `base` when
@@ -55,7 +58,9 @@ struct run_plan {
     std::string base;       // file name stem of the design: "counter"; the files of the run get it at the end
     std::string stem;       // the stem the passes work under (base, or work_stem's short one)
     std::string input;      // the design as the passes see it (relative to the output dir)
-    bool pal_input = false;
+    bool pal_input = false;    // PAL2VOLM translates the design first
+    bool eqn_input = false;    // EQN2VOLM translates the design first
+    bool translated() const { return pal_input || eqn_input; }
     bool has_vectors = false;  // found in the .tm1 once PARSE has run
     std::string file(const std::string& extension) const { return stem + extension; }
 };
