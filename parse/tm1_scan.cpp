@@ -37,7 +37,7 @@ tm1_frame scan_tm1(std::istream& in) {
         while (r.current() == 'F') {
             r.next_char();
             r.expect('D', 243);
-            r.read_counted_text(244, 246);
+            m.flags.push_back(r.read_counted_text(244, 246));
             r.next_char();
             r.skip_white();
         }

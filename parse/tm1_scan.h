@@ -16,6 +16,7 @@ struct tm1_record {
 
 struct tm1_module_frame {
     std::string name;     // the kind-5 entry
+    std::vector<std::string> flags;  // the texts of its F records
     unsigned symbols = 0;
     std::vector<tm1_record> records;
 };

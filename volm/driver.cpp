@@ -27,8 +27,9 @@ const char driver_usage[] =
     "                          equation source goes through EQN2VOLM)\n"
     "  -o DIR, --output DIR    write every file of the run into DIR (default: .)\n"
     "  -d DIR, --devices DIR   look for device descriptions in DIR first\n"
-    "  -r N, --reduce N        reduction choice for REDUCE: 0 none, 1 simple (default),\n"
-    "                          2 PRESTO over each device, 3 PRESTO per output\n"
+    "  -r N, --reduce N        reduction choice for REDUCE: 0 none, 1 simple, 2 PRESTO\n"
+    "                          over each device (default, unless the design's flag\n"
+    "                          chooses), 3 PRESTO per output\n"
     "  -t TYPE, --type TYPE    fuse file type: jedec (default), 82 or 87 Motorola hex,\n"
     "                          83 or 88 Intel hex (PROMs only)\n"
     "  -k, --keep              keep the intermediate files (.tm1, .tm2, .tm3)\n"
@@ -123,7 +124,9 @@ const std::vector<chain_step>& chain_steps() {
         {"REDUCE", "reduce", ".tm3", true, [](const run_plan&) { return true; },
          [](const run_plan& p) {
              std::vector<std::string> a{"-I" + p.file(".tm2"), "-O" + p.file(".tm3")};
+             // PRESTO unless the command line or the design chooses.
              if (p.options.reduction) a.push_back("-R" + std::to_string(*p.options.reduction));
+             else if (!p.design_sets_reduction) a.push_back("-R2");
              return a;
          }},
         {"ARRAYGEN", "arraygen", ".out", false, [](const run_plan&) { return true; },
@@ -230,6 +233,22 @@ bool tm1_has_vectors(const std::string& path) {
     } catch (const passlib::pass_error&) {
         return false;
     }
+}
+
+// Whether a module of the design gives REDUCE a reduction choice of its own
+// (a flag string with -r or -R, as `flag '-r0'` writes it).
+bool tm1_sets_reduction(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    try {
+        for (const parse::tm1_module_frame& m : parse::scan_tm1(in).modules)
+            for (const std::string& f : m.flags)
+                for (std::size_t at = f.find('-'); at != std::string::npos; at = f.find('-', at + 1))
+                    if (at + 1 < f.size() && (f[at + 1] == 'r' || f[at + 1] == 'R') && (at == 0 || f[at - 1] == ' '))
+                        return true;
+    } catch (const passlib::pass_error&) {
+    }
+    return false;
 }
 
 }  // namespace
@@ -341,7 +360,11 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
         }
         last = step.pass;
         last_written = target;
-        if (std::strcmp(step.pass, "PARSE") == 0) plan.has_vectors = tm1_has_vectors((fs::path(out_dir) / plan.file(".tm1")).string());
+        if (std::strcmp(step.pass, "PARSE") == 0) {
+            std::string tm1 = (fs::path(out_dir) / plan.file(".tm1")).string();
+            plan.has_vectors = tm1_has_vectors(tm1);
+            plan.design_sets_reduction = tm1_sets_reduction(tm1);
+        }
     }
     // When the chain is cut short, the last file written is the result of
     // the run and stays.

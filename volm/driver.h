@@ -62,6 +62,7 @@ struct run_plan {
     bool eqn_input = false;    // EQN2VOLM translates the design first
     bool translated() const { return pal_input || eqn_input; }
     bool has_vectors = false;  // found in the .tm1 once PARSE has run
+    bool design_sets_reduction = false;  // a module's flag gives REDUCE its choice
     std::string file(const std::string& extension) const { return stem + extension; }
 };
 

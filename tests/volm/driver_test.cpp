@@ -139,17 +139,44 @@ TEST_F(chain, runs_every_pass_on_the_previous_output_and_removes_the_intermediat
 TEST_F(chain, keeps_the_intermediates_on_request_and_skips_vecgrade_without_vectors) {
     fs::path d = design("d.vlm", without_vectors);
     ASSERT_EQ(run({d.string(), "-o", out_.string(), "-d", devices(), "-k"}), 0) << err_;
-    EXPECT_EQ(calls(), "recast -Id.tm1 -Od.tm2\nreduce -Id.tm2 -Od.tm3\narraygen -Id.tm3 -Od.out\n");
+    EXPECT_EQ(calls(), "recast -Id.tm1 -Od.tm2\nreduce -Id.tm2 -Od.tm3 -R2\narraygen -Id.tm3 -Od.out\n");
     EXPECT_TRUE(fs::exists(out_ / "d.tm1"));
     EXPECT_TRUE(fs::exists(out_ / "d.tm2"));
     EXPECT_TRUE(fs::exists(out_ / "d.tm3"));
+}
+
+// REDUCE minimises with PRESTO unless the command line or a flag of the
+// design chooses.
+TEST_F(chain, reduce_gets_presto_unless_the_command_line_or_the_design_chooses) {
+    const std::string flagged = "module d; flag '-r0'; U1 device 'P16L8'; A pin 1; Y pin 19;\nequations Y = !A;\nend d;\n";
+    struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> extra;
+        const char* reduce;
+    } cases[] = {
+        {"no choice", without_vectors, {}, "reduce -Id.tm2 -Od.tm3 -R2\n"},
+        {"the command line", without_vectors, {"-r", "1"}, "reduce -Id.tm2 -Od.tm3 -R1\n"},
+        {"the design's flag", flagged, {}, "reduce -Id.tm2 -Od.tm3\n"},
+        {"the command line over the design's flag", flagged, {"-r", "3"}, "reduce -Id.tm2 -Od.tm3 -R3\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(out_);
+        std::vector<std::string> args{design("d.vlm", c.text).string(), "-o", out_.string(), "-d", devices()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        ASSERT_EQ(run(args), 0) << c.what << err_;
+        std::string log = calls();
+        std::size_t at = log.find("reduce ");
+        ASSERT_NE(at, std::string::npos) << c.what << log;
+        EXPECT_EQ(log.substr(at, log.find('\n', at) + 1 - at), c.reduce) << c.what;
+    }
 }
 
 TEST_F(chain, stops_at_the_first_failing_pass_and_names_it) {
     stand_in("reduce", 1);
     fs::path d = design("d.vlm", with_vectors);
     EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 1);
-    EXPECT_EQ(calls(), "recast -Id.tm1 -Od.tm2\nreduce -Id.tm2 -Od.tm3\n");
+    EXPECT_EQ(calls(), "recast -Id.tm1 -Od.tm2\nreduce -Id.tm2 -Od.tm3 -R2\n");
     EXPECT_NE(err_.find("volm: REDUCE failed (exit code 1); the chain stops there"), std::string::npos) << err_;
     EXPECT_FALSE(fs::exists(out_ / "d.tm3"));
 }
@@ -249,7 +276,7 @@ TEST_F(chain, a_long_design_name_works_under_a_short_one_and_the_files_get_the_n
     EXPECT_EQ(calls(),
               "pal2volm -I../" + name + ".pal -O" + work + ".vlm\n"
               "recast -I" + work + ".tm1 -O" + work + ".tm2\n"
-              "reduce -I" + work + ".tm2 -O" + work + ".tm3\n"
+              "reduce -I" + work + ".tm2 -O" + work + ".tm3 -R2\n"
               "arraygen -I" + work + ".tm3 -O" + work + ".out\n"
               "vecgrade -I" + work + ".out -L" + work + ".rpt -UC\n");
     EXPECT_NE(err_.find("volm: the passes take file names of at most 63 characters; they work on this design as '" +
