@@ -676,7 +676,7 @@ private:
         v.device = device;
         for (const vector_line& line : b.lines) {
             if (line.comment) {
-                v.items.push_back(vector_item{true, line.comment->text});
+                v.items.push_back(vector_item{true, line.comment->text, line.where});
                 continue;
             }
             std::string applied(columns, '.'), expected(columns, '.');
@@ -686,7 +686,7 @@ private:
             } catch (const statement_abort&) {
                 continue;  // the other vectors of the block are still checked
             }
-            v.items.push_back(vector_item{false, applied + expected});
+            v.items.push_back(vector_item{false, applied + expected, line.where});
         }
         m_.vectors.push_back(std::move(v));
     }

@@ -83,6 +83,7 @@ struct equation_design {
 struct vector_item {
     bool comment = false;
     std::string text;
+    position where;  // the vector's line in the source
 };
 
 struct vector_design {

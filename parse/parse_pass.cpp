@@ -7,20 +7,34 @@
 #include <sstream>
 
 #include "parse/compile.h"
+#include "parse/source_positions.h"
 #include "passlib/pass_framework.h"
 
 namespace parse {
 
 namespace {
 
+// The source-position file beside a .tm1 written to a file: its name with
+// ".pos" for the extension; empty when the .tm1 goes to standard output.
+std::string positions_name() {
+    passlib::pass_files& f = passlib::state().files;
+    if (!f.owned_output || f.output_name.empty()) return {};
+    std::string name = f.output_name;
+    std::size_t dot = name.find_last_of("./");
+    if (dot != std::string::npos && name[dot] == '.') name.erase(dot);
+    return name + ".pos";
+}
+
 // Removes the output file so that no stale or partial .tm1 is left for a
-// later pass to take as good.
+// later pass to take as good, nor positions of another compilation.
 void discard_output() {
     passlib::pass_files& f = passlib::state().files;
     if (!f.owned_output) return;
+    std::string positions = positions_name();
     f.owned_output.reset();
     f.output = nullptr;
     std::remove(f.output_name.c_str());
+    if (!positions.empty()) std::remove(positions.c_str());
 }
 
 }  // namespace
@@ -43,8 +57,13 @@ int run_parse(int argc, const char* const* argv) {
             discard_output();
             return 1;
         }
+        std::string positions = positions_name();
         passlib::put_text(result.tm1);
         passlib::close_output();
+        if (!positions.empty()) {
+            std::ofstream out(positions, std::ios::binary | std::ios::trunc);
+            out << positions_text(shown, result.modules);
+        }
     } catch (...) {
         discard_output();
         throw;
