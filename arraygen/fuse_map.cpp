@@ -2,6 +2,7 @@
 
 namespace arraygen {
 
+using passlib::feature;
 using passlib::pin_kind;
 
 namespace {
@@ -88,12 +89,12 @@ int device_map::rows_total() const { return dev.arrays.empty() ? 0 : dev.arrays[
 
 int enable_select_fuses(const device_map& m, int p, int& enable_pin) {
     const passlib::device_description& d = m.dev;
-    if (d.has_feature(0) && p == d.feature_values[0][0]) {
-        enable_pin = static_cast<int>(d.feature_values[0][1]);
+    if (d.has_feature(feature::enable_select_fuse) && p == d.values_of(feature::enable_select_fuse)[0]) {
+        enable_pin = static_cast<int>(d.values_of(feature::enable_select_fuse)[1]);
         return 1;
     }
-    if (d.has_feature(1)) {
-        const auto& v = d.feature_values[1];
+    if (d.has_feature(feature::enable_select_pairs)) {
+        const auto& v = d.values_of(feature::enable_select_pairs);
         if (p >= v[0] && p < v[0] + v[1]) {
             enable_pin = static_cast<int>(v[2]);
             return 2;
@@ -103,9 +104,9 @@ int enable_select_fuses(const device_map& m, int p, int& enable_pin) {
 }
 
 int64_t mode_fuse(const device_map& m, int p) {
-    for (int bit : {23, 29}) {
-        if (!m.dev.has_feature(bit)) continue;
-        const auto& v = m.dev.feature_values[static_cast<std::size_t>(bit)];
+    for (feature f : {feature::clock_mode_fuses, feature::clock_mode_fuses_b}) {
+        if (!m.dev.has_feature(f)) continue;
+        const auto& v = m.dev.values_of(f);
         if (p >= v[0] && p < v[0] + v[1]) return v[2] + static_cast<int64_t>(p - v[0]) * v[3];
     }
     return -1;
@@ -169,15 +170,15 @@ void check_term_register(device_map& m, int p) {
     }
 }
 
-bool in_range(const device_map& m, int bit, int p) {
-    const auto& v = m.dev.feature_values[static_cast<std::size_t>(bit)];
+bool in_range(const device_map& m, feature f, int p) {
+    const auto& v = m.dev.values_of(f);
     return p >= v[0] && p < v[0] + v[1];
 }
 
 // The fuse that makes output cell p an input: (first pin, pin count,
 // first fuse, fuse step) of feature bit 13.
 int64_t input_cell_fuse(const device_map& m, int p) {
-    const auto& v = m.dev.feature_values[13];
+    const auto& v = m.dev.values_of(feature::input_cell_fuses);
     return v[2] + static_cast<int64_t>(p - v[0]) * v[3];
 }
 
@@ -185,7 +186,7 @@ int64_t input_cell_fuse(const device_map& m, int p) {
 
 void complete_map(device_map& m) {
     const passlib::device_description& d = m.dev;
-    if (d.has_feature(3)) m.set(d.feature_values[3][0], blown);
+    if (d.has_feature(feature::always_blown_fuse)) m.set(d.values_of(feature::always_blown_fuse)[0], blown);
     for (int p = 1; p <= d.pin_count; ++p) {
         const passlib::pin_description& pd = m.pin(p);
         if (!has_output_path(pd.pin_kind)) continue;
@@ -193,10 +194,11 @@ void complete_map(device_map& m) {
         const passlib::output_path& op = pd.output_path;
         const passlib::enable& en = m.enables[static_cast<std::size_t>(p)];
         if (!(flags & pf_output)) {
-            if ((flags & pf_input) && d.has_feature(11) && en.kind != passlib::enable_kind::always &&
-                en.kind != passlib::enable_kind::pin)
+            if ((flags & pf_input) && d.has_feature(feature::fixed_enables) &&
+                en.kind != passlib::enable_kind::always && en.kind != passlib::enable_kind::pin)
                 m.set(en.term.fuse, blown);
-            if (pd.pin_kind == pin_kind::feedback_select && (flags & pf_input) && d.has_feature(24)) {
+            if (pd.pin_kind == pin_kind::feedback_select && (flags & pf_input) &&
+                d.has_feature(feature::register_type_fuses)) {
                 const symbol* s = nullptr;
                 for (const symbol& e : m.symbols.entries)
                     if ((e.kind == 1 || e.kind == 2) && e.device_ref == m.device_symbol &&
@@ -206,7 +208,8 @@ void complete_map(device_map& m) {
             }
             // A cell read but not driven becomes an input where the part
             // has a fuse for it, so its output does not fight the signal.
-            if ((flags & pf_input) && d.has_feature(13) && in_range(m, 13, p)) m.set(input_cell_fuse(m, p), blown);
+            if ((flags & pf_input) && d.has_feature(feature::input_cell_fuses) && in_range(m, feature::input_cell_fuses, p))
+                m.set(input_cell_fuse(m, p), blown);
             if (op.inversion.kind == passlib::inversion_kind::kind_e)
                 for (int i = 0; i < 4; ++i) m.set(op.inversion.fuse + i, blown);
             if (op.inversion.kind == passlib::inversion_kind::fuse) m.set(op.inversion.fuse, intact);
@@ -219,11 +222,12 @@ void complete_map(device_map& m) {
                 // disabled through its unused enable row).
                 bool only_input = (flags & pf_input) && !(flags & (pf_output | pf_enable));
                 uint8_t plain = op.storage.select_sense == 1 ? intact : blown;
-                if (d.has_feature(6) && in_range(m, 6, p) && only_input)
+                if (d.has_feature(feature::register_bypass) && in_range(m, feature::register_bypass, p) && only_input)
                     m.set(op.storage.select_fuse, blown);
-                else if (only_input && (!d.has_feature(8) || !m.decided(op.storage.select_fuse)))
+                else if (only_input &&
+                         (!d.has_feature(feature::shared_register_select) || !m.decided(op.storage.select_fuse)))
                     m.set(op.storage.select_fuse, plain);
-                else if (!d.has_feature(8) || !m.decided(op.storage.select_fuse))
+                else if (!d.has_feature(feature::shared_register_select) || !m.decided(op.storage.select_fuse))
                     m.set(op.storage.select_fuse, intact);
             }
         } else {
@@ -238,7 +242,8 @@ void complete_map(device_map& m) {
                 auto& used = m.row_used[static_cast<std::size_t>(rr.array)][static_cast<std::size_t>(rr.row)];
                 if (!used) {
                     int len = d.arrays[static_cast<std::size_t>(rr.array)].row_length;
-                    for (int c = 0; c < len; ++c) m.set(en.term.fuse + c, d.has_feature(11) ? intact : blown);
+                    uint8_t value = d.has_feature(feature::fixed_enables) ? intact : blown;
+                    for (int c = 0; c < len; ++c) m.set(en.term.fuse + c, value);
                     used = 1;
                 }
             }

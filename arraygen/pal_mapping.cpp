@@ -11,6 +11,7 @@
 
 namespace arraygen {
 
+using passlib::feature;
 using passlib::pin_kind;
 
 namespace {
@@ -70,8 +71,8 @@ void apply_input_attributes(device_map& m) {
                 else m.set(fuse, intact);
             }
         }
-        if (d.has_feature(4)) {
-            const auto& v = d.feature_values[4];
+        if (d.has_feature(feature::attribute_fuses)) {
+            const auto& v = d.values_of(feature::attribute_fuses);
             if (p >= v[0] && p < v[0] + v[2]) {
                 int record = static_cast<int>(v[1]) + (p - static_cast<int>(v[0]));
                 unsigned a = s.register_attribute();
@@ -113,9 +114,9 @@ uint16_t group_flag(passlib::term_group_kind g) {
 // The register-type fuse of an output, through the pin ranges of feature
 // bits 24 and 25: (first pin, pin count, first fuse, fuses per pin).
 int64_t register_type_fuse(const device_map& m, int p) {
-    for (int bit : {24, 25}) {
-        if (!m.dev.has_feature(bit)) continue;
-        const auto& v = m.dev.feature_values[static_cast<std::size_t>(bit)];
+    for (feature f : {feature::register_type_fuses, feature::register_type_fuses_b}) {
+        if (!m.dev.has_feature(f)) continue;
+        const auto& v = m.dev.values_of(f);
         if (p >= v[0] && p < v[0] + v[1]) return v[2] + static_cast<int64_t>(p - v[0]) * v[3];
     }
     return -1;
@@ -167,7 +168,7 @@ void output_register(device_map& m, int p, const equation& eq, const std::string
     case passlib::storage_kind::fuse_latch: {
         uint8_t plain = st.select_sense == 1 ? intact : blown;
         uint8_t want = eq.registered ? (plain == intact ? blown : intact) : plain;
-        if (m.dev.has_feature(8) && m.decided(st.select_fuse) && m.get(st.select_fuse) != want)
+        if (m.dev.has_feature(feature::shared_register_select) && m.decided(st.select_fuse) && m.get(st.select_fuse) != want)
             logical(m_register_group, name);
         m.set(st.select_fuse, want);
         break;
@@ -187,14 +188,14 @@ void output_register(device_map& m, int p, const equation& eq, const std::string
                          st.storage_kind == passlib::storage_kind::kind_e ||
                          st.storage_kind == passlib::storage_kind::fuse_latch ||
                          st.storage_kind == passlib::storage_kind::kind_t;
-    if (m.dev.has_feature(9) && fuse_selected && eq.registered) {
+    if (m.dev.has_feature(feature::register_pin_enable) && fuse_selected && eq.registered) {
         passlib::enable& en = m.enables[static_cast<std::size_t>(p)];
         en.kind = passlib::enable_kind::pin;
         en.letter = 'E';
-        en.value = m.dev.feature_values[9][0];
-        en.active_low = m.dev.feature_values[9][1] != 0 ? 1 : 0;
+        en.value = m.dev.values_of(feature::register_pin_enable)[0];
+        en.active_low = m.dev.values_of(feature::register_pin_enable)[1] != 0 ? 1 : 0;
     }
-    if (m.dev.has_feature(24)) {
+    if (m.dev.has_feature(feature::register_type_fuses)) {
         const symbol* s = symbol_of_pin(m, p);
         unsigned a = s ? s->register_attribute() : 0;
         if (a == 1 || a == 3) {
@@ -233,12 +234,12 @@ void read_header(device_map& m, const equation& eq) {
     }
     flags |= pf_enable;
     if (eq.complemented) flags |= pf_enable_complement;
-    if (m.dev.has_feature(11)) {
+    if (m.dev.has_feature(feature::fixed_enables)) {
         logical(m_enable_not_allowed, name);
         return;
     }
     m.header_ok[static_cast<std::size_t>(p)] |= enable_header_ok;
-    if (m.dev.has_feature(9)) return;
+    if (m.dev.has_feature(feature::register_pin_enable)) return;
     const passlib::enable& en = m.enables[static_cast<std::size_t>(p)];
     if (en.kind == passlib::enable_kind::always) {
         m.header_ok[static_cast<std::size_t>(p)] &= static_cast<uint8_t>(~enable_header_ok);
@@ -318,7 +319,8 @@ void equation_mapper::write_line(const std::vector<uint8_t>& pattern, cursor& c)
     bool conflict = false;
     for (int i = 0; i < n; ++i) {
         int64_t f = c.start + i;
-        if (c.enable_line && m_.dev.has_feature(7) && m_.decided(f) && m_.get(f) != pattern[static_cast<std::size_t>(i)])
+        if (c.enable_line && m_.dev.has_feature(feature::shared_enable_lines) && m_.decided(f) &&
+            m_.get(f) != pattern[static_cast<std::size_t>(i)])
             conflict = true;
         m_.set(f, pattern[static_cast<std::size_t>(i)]);
     }
@@ -357,7 +359,7 @@ void equation_mapper::add_literal(const node& n, std::vector<uint8_t>& pattern, 
             // that feeds back its OR term (not its pin) sees the complement
             // of a complemented output equation.
             flip = qd.pin_kind == pin_kind::feedback_select && (qflags & pf_complement) &&
-                   !(qflags & pf_feed_third) && !d.has_feature(24);
+                   !(qflags & pf_feed_third) && !d.has_feature(feature::register_type_fuses);
         }
         break;
     case pin_kind::output:
@@ -379,7 +381,7 @@ void equation_mapper::add_literal(const node& n, std::vector<uint8_t>& pattern, 
     }
     if (feedback) {
         const passlib::register_descriptor& reg = qd.output_path.storage.reg;
-        if (!d.has_feature(28) && !d.has_feature(14)) {
+        if (!d.has_feature(feature::own_column_feedback_b) && !d.has_feature(feature::own_column_feedback)) {
             // The feedback pin's true column carries the register's /Q; the
             // design's signal is the pin. The pin shows /Q when the path
             // from the register to the pin inverts: the output of a
@@ -593,7 +595,7 @@ bool equation_mapper::enable_mode_checks() {
 // 29 is the equation of the pin record that its register names as clock
 // term (the fifth register number).
 bool equation_mapper::clock_mode_checks() {
-    if (!m_.dev.has_feature(23) && !m_.dev.has_feature(29)) return false;
+    if (!m_.dev.has_feature(feature::clock_mode_fuses) && !m_.dev.has_feature(feature::clock_mode_fuses_b)) return false;
     for (int p = 1; p <= m_.records(); ++p) {
         if (p == p_) continue;
         const passlib::pin_description& pd = m_.pin(p);
@@ -671,7 +673,7 @@ void equation_mapper::run() {
         c2.start = second;
         c2.allowed = g.second_term_count;
         c2.row_length = len;
-        if (d.has_feature(12)) {
+        if (d.has_feature(feature::shared_second_sums)) {
             // Neighbouring outputs share their second sums: one of them only
             // may take it.
             for (std::size_t i = 0; i < m_.second_sum_start.size(); ++i)
@@ -688,7 +690,7 @@ void equation_mapper::run() {
         c.extra += c2.extra;
     } else {
         if (!eq_.enable && g.kind == passlib::term_group_kind::fuse_xor) {
-            m_.set(g.selector_fuse, d.has_feature(12) ? intact : blown);
+            m_.set(g.selector_fuse, d.has_feature(feature::shared_second_sums) ? intact : blown);
             m_.set(g.selector_fuse + 1, intact);
             c.allowed += g.second_term_count;
         }

@@ -23,7 +23,7 @@ public:
         arrays();
         if (d_.arrays.empty()) return std::move(out_);
         for (int n = 1; n <= static_cast<int>(d_.pins.size()); ++n) pin(n, d_.pins[static_cast<std::size_t>(n - 1)]);
-        if (d_.has_feature(3)) fuse("feature 3", d_.feature_values[3][0]);
+        if (d_.has_feature(feature::always_blown_fuse)) fuse("feature 3", d_.values_of(feature::always_blown_fuse)[0]);
         return std::move(out_);
     }
 
@@ -164,17 +164,19 @@ private:
             fuse(what + " inversion", o.inversion.fuse);
         if (o.term_group.kind == term_group_kind::fuse_xor) fuse(what + " XOR selector", o.term_group.selector_fuse);
         storage_of(what, o.storage, true);
-        for (int bit : {23, 29}) {
-            if (!d_.has_feature(bit)) continue;
-            const auto& v = d_.feature_values[static_cast<std::size_t>(bit)];
+        for (feature f : {feature::clock_mode_fuses, feature::clock_mode_fuses_b}) {
+            if (!d_.has_feature(f)) continue;
+            const auto& v = d_.values_of(f);
             if (n >= v[0] && n < v[0] + v[1]) fuse(what + " mode", v[2] + static_cast<long long>(n - v[0]) * v[3]);
         }
     }
 
     int select_fuses(int n) const {
-        if (d_.has_feature(0) && n == d_.feature_values[0][0]) return 1;
-        if (d_.has_feature(1) && n >= d_.feature_values[1][0] && n < d_.feature_values[1][0] + d_.feature_values[1][1])
-            return 2;
+        if (d_.has_feature(feature::enable_select_fuse) && n == d_.values_of(feature::enable_select_fuse)[0]) return 1;
+        if (d_.has_feature(feature::enable_select_pairs)) {
+            const auto& v = d_.values_of(feature::enable_select_pairs);
+            if (n >= v[0] && n < v[0] + v[1]) return 2;
+        }
         return 0;
     }
 

@@ -210,7 +210,7 @@ public:
         d.pins.reserve(static_cast<std::size_t>(records));
         for (int i = 0; i < records; ++i) d.pins.push_back(pin_record());
         for (int bit = 0; bit < device_feature_bits; ++bit) {
-            if (!d.has_feature(bit)) continue;
+            if (!d.has_feature_bit(bit)) continue;
             for (int k = 0; k < feature_longs[static_cast<std::size_t>(bit)]; ++k)
                 d.feature_values[static_cast<std::size_t>(bit)][static_cast<std::size_t>(k)] = sc_.long_number();
         }

@@ -41,6 +41,33 @@ extern const char device_library_name[];     // "volmlib.dev"
 // Number of longs that follow a set feature bit (0 for the switch-only bits).
 int feature_value_count(int bit);
 
+// The feature bits the passes act on, by bit number of the description's
+// feature mask, with the values each bit carries in parentheses ("fuse
+// range": first pin, pin count, first fuse, fuse step). Bits not named
+// here are read with their values and kept.
+enum class feature : int {
+    enable_select_fuse = 0,      // an output's enable is one fuse: always, or while a pin is low (pin, enable pin)
+    enable_select_pairs = 1,     // as bit 0, a fuse pair per output of a range (first pin, pin count, enable pin)
+    pin_group_marks = 2,         // a group of pins marked one by one while mapping (first pin, -, pin count)
+    always_blown_fuse = 3,       // a fuse blown on every map (fuse)
+    attribute_fuses = 4,         // register attributes set term-reference fuses (first pin, first record, count, -)
+    register_bypass = 6,         // the registers of a pin range act as plain outputs (first pin, pin count)
+    shared_enable_lines = 7,     // enable lines share fuses: one set the other way is an error
+    shared_register_select = 8,  // the outputs of a group share their register-select fuse
+    register_pin_enable = 9,     // a fuse-selected register is enabled by a pin (pin, non-zero: active low)
+    fixed_enables = 11,          // no enable equations; unused enable rows stay intact
+    shared_second_sums = 12,     // neighbouring outputs share their second sums
+    input_cell_fuses = 13,       // per-pin fuse that makes an output cell an input (fuse range)
+    own_column_feedback = 14,    // register feedback reads the pin's own columns (three values, kept)
+    clock_mode_fuses = 23,       // the enable row is the enable (MODE 0) or the asynchronous clock (fuse range)
+    register_type_fuses = 24,    // register-type fuse per pin; kind F pins feed back their pin (fuse range)
+    register_type_fuses_b = 25,  // a second range as bit 24 (fuse range)
+    own_column_feedback_b = 28,  // as bit 14, without values
+    clock_mode_fuses_b = 29,     // a second range as bit 23 (fuse range)
+};
+
+constexpr uint32_t feature_mask(feature f) { return 1u << static_cast<int>(f); }
+
 // ------------------------------------------------------------ codes
 
 enum class device_kind : char { fpla = 'F', pal = 'P', prom = 'R' };
@@ -238,7 +265,12 @@ struct device_description : counted {
     int16_t extra_columns = 0;
     std::vector<pin_description> pins;  // pins 1..np then the nodes
 
-    bool has_feature(int bit) const { return (features >> bit) & 1u; }
+    bool has_feature(feature f) const { return (features & feature_mask(f)) != 0; }
+    const std::array<int32_t, device_feature_slots>& values_of(feature f) const {
+        return feature_values[static_cast<std::size_t>(f)];
+    }
+    // Any bit of the mask, named or not (the reader and writer of the file).
+    bool has_feature_bit(int bit) const { return (features >> bit) & 1u; }
     // Pin record of package pin (or node) number n, counting from 1.
     const pin_description& pin(int n) const { return pins.at(static_cast<std::size_t>(n - 1)); }
 };

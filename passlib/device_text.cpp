@@ -113,7 +113,7 @@ std::string device_text(const device_description& d) {
         o << (n <= d.pin_count ? "  \"pin " : "  \"node ") << n << '\n';
     }
     for (int bit = 0; bit < device_feature_bits; ++bit) {
-        if (!d.has_feature(bit) || feature_value_count(bit) == 0) continue;
+        if (!d.has_feature_bit(bit) || feature_value_count(bit) == 0) continue;
         o << "\"bit " << bit << '\n';
         for (int k = 0; k < feature_value_count(bit); ++k)
             o << ' ' << d.feature_values[static_cast<std::size_t>(bit)][static_cast<std::size_t>(k)];

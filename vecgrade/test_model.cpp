@@ -9,6 +9,7 @@
 
 namespace vecgrade {
 
+using passlib::feature;
 using passlib::pin_kind;
 using passlib::storage_kind;
 
@@ -36,7 +37,9 @@ bool test_model::build(const passlib::device_description& device, const uint8_t*
     fuses_ = fuses;
     fuse_count_ = device.fuse_count;
     if (device.kind == 'R' || device.kind == 'F') return refuse();
-    constexpr uint32_t modelled_features = (1u << 2) | (1u << 6) | (1u << 8) | (1u << 13);
+    constexpr uint32_t modelled_features =
+        passlib::feature_mask(feature::pin_group_marks) | passlib::feature_mask(feature::register_bypass) |
+        passlib::feature_mask(feature::shared_register_select) | passlib::feature_mask(feature::input_cell_fuses);
     if (device.features & ~modelled_features) return refuse();
     if (device.arrays.empty()) return refuse();
     for (const passlib::fuse_array& a : device.arrays)
@@ -114,8 +117,8 @@ bool test_model::build(const passlib::device_description& device, const uint8_t*
 
         // An i/o cell whose input-cell fuse is blown is a plain input: its
         // product lines and enable reach no pin.
-        if (d.pin_kind == pin_kind::bidirectional && device.has_feature(13)) {
-            const auto& v = device.feature_values[13];
+        if (d.pin_kind == pin_kind::bidirectional && device.has_feature(feature::input_cell_fuses)) {
+            const auto& v = device.values_of(feature::input_cell_fuses);
             int number = i + 1;
             if (number >= v[0] && number < v[0] + v[1] &&
                 !intact(v[2] + static_cast<long>(number - v[0]) * v[3])) {
@@ -297,7 +300,7 @@ bool test_model::build(const passlib::device_description& device, const uint8_t*
         if (!line_fits(preset_fuse)) return refuse();
         preset_term_ = add_term(preset_fuse);
     }
-    if (device.has_feature(6)) {
+    if (device.has_feature(feature::register_bypass)) {
         for (model_pin& p : pins_)
             if (p.type & t_reg) p.type = static_cast<uint16_t>((p.type & ~t_low_types) | t_out);
     }
