@@ -214,7 +214,10 @@ private:
         }
         case expression::xor_of: {
             std::vector<std::string> parts;
-            for (const expression& o : e.operands) parts.push_back("(" + expression_text(o, top) + ")");
+            for (const expression& o : e.operands) {
+                bool single = o.kind == expression::name || o.kind == expression::complement;
+                parts.push_back(single ? expression_text(o, top) : "(" + expression_text(o, top) + ")");
+            }
             return pal2volm::join(parts, top ? "\n\t\t$ " : " $ ");
         }
         }
