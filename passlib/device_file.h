@@ -265,7 +265,7 @@ struct device_description : counted {
     int16_t extra_columns = 0;
     std::vector<pin_description> pins;  // pins 1..np then the nodes
 
-    bool has_feature(feature f) const { return (features & feature_mask(f)) != 0; }
+    bool has_feature(feature f) const { return (features >> static_cast<int>(f)) & 1u; }
     const std::array<int32_t, device_feature_slots>& values_of(feature f) const {
         return feature_values[static_cast<std::size_t>(f)];
     }
