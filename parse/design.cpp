@@ -465,6 +465,8 @@ private:
         if (r.k != rnode::kind::binary) return 0;
         int a = check_value(r.items[0]);
         int b = check_value(r.items[1]);
+        warn_if_cut(r.items[0], r.items[1], operator_name(r.op));
+        warn_if_cut(r.items[1], r.items[0], operator_name(r.op));
         if (a > 0 && b > 0 && a != b)
             abort_with(r.where, m_set_size_mismatch, {num(a), num(b), operator_name(r.op)});
         if (r.op == op_mul && (a > 0 || b > 0)) abort_with(r.where, m_sets_multiplied);
@@ -475,6 +477,15 @@ private:
         }
         if (class_of(r.op) == op_class::relational) return 0;
         return std::max(a, b);
+    }
+
+    // RECAST keeps only the lowest bit of a constant that meets a single
+    // signal or a comparison (a set takes the constant bit by bit): say so
+    // where a wider constant loses bits.
+    void warn_if_cut(const rnode& constant, const rnode& other, const std::string& op) {
+        if (constant.k != rnode::kind::constant || constant.value <= 1) return;
+        if (!has_signals(other) || width(other) > 0) return;
+        diag_.warning(constant.where, m_constant_cut, {num(constant.value), op, num(constant.value & 1u)});
     }
 
     static std::string operator_name(int op) {
@@ -543,6 +554,7 @@ private:
         check_operand_devices(d.value, d.device);
         int target_width = width(d.target);
         int value_width = check_value(d.value);
+        if (target_width == 0) warn_if_cut(d.value, d.target, e.registered ? ":=" : "=");
         if (target_width > 0 && value_width > 0 && target_width != value_width)
             abort_with(e.assign_where, m_target_size_mismatch, {num(target_width), num(value_width)});
         m_.equations.push_back(std::move(d));

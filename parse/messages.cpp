@@ -66,6 +66,9 @@ const entry catalogue[] = {
     {m_needs_constants, "'%s' needs constant operands"},
     {m_enable_registered, "an enable equation is written with '=', not ':='"},
     {m_no_signal_target, "the equation has no target"},
+    {m_constant_cut,
+     "the constant %s meets a single-bit operand of '%s' and is cut to one bit, %s; a set of one signal per bit "
+     "keeps every bit"},
 
     {m_heading_not_signal, "a test_vectors heading lists pins only"},
     {m_heading_node, "node '%s' has no test-vector column"},

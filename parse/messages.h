@@ -63,6 +63,7 @@ enum message : int {
     m_needs_constants,
     m_enable_registered,
     m_no_signal_target,
+    m_constant_cut,  // a warning
     // test vectors
     m_heading_not_signal = 100,
     m_heading_node,

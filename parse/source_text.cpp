@@ -40,11 +40,25 @@ diagnostics::diagnostics(const source_text& source, std::ostream* stream, int li
 void diagnostics::error(position where, int number, const std::vector<std::string>& args) {
     if (full_) throw error_limit_reached{};
     diagnostic d{where, number, message_text(number, args)};
+    show(where, "error", d.text);
+    list_.push_back(std::move(d));
+    if (count() >= limit_) {
+        full_ = true;
+        if (stream_) *stream_ << source_.name() << ": error: " << message_text(m_too_many_errors) << "\n";
+        throw error_limit_reached{};
+    }
+}
+
+void diagnostics::warning(position where, int number, const std::vector<std::string>& args) {
+    show(where, "warning", message_text(number, args));
+}
+
+void diagnostics::show(position where, const char* kind, const std::string& text) {
     if (stream_) {
         std::ostream& s = *stream_;
         s << source_.name();
         if (where.line > 0) s << ":" << where.line << ":" << where.column;
-        s << ": error: " << d.text << "\n";
+        s << ": " << kind << ": " << text << "\n";
         if (where.line > 0) {
             std::string_view line = source_.line_text(where.line);
             s << line << "\n";
@@ -55,12 +69,6 @@ void diagnostics::error(position where, int number, const std::vector<std::strin
                 caret += line[static_cast<std::size_t>(i)] == '\t' ? '\t' : ' ';
             s << caret << "^\n";
         }
-    }
-    list_.push_back(std::move(d));
-    if (count() >= limit_) {
-        full_ = true;
-        if (stream_) *stream_ << source_.name() << ": error: " << message_text(m_too_many_errors) << "\n";
-        throw error_limit_reached{};
     }
 }
 

@@ -46,11 +46,15 @@ public:
     diagnostics(const source_text& source, std::ostream* stream, int limit = 50);
 
     void error(position where, int number, const std::vector<std::string>& args = {});
+    // Shown like an error, but neither counted nor kept: the design still compiles.
+    void warning(position where, int number, const std::vector<std::string>& args = {});
     int count() const { return static_cast<int>(list_.size()); }
     bool full() const { return full_; }
     const std::vector<diagnostic>& list() const { return list_; }
 
 private:
+    void show(position where, const char* kind, const std::string& text);
+
     const source_text& source_;
     std::ostream* stream_;
     int limit_;

@@ -48,6 +48,21 @@ void mark_control(const test_model& model, int term, uint16_t would_change, uint
     }
 }
 
+// The pins where the simulated part disagrees with the vector, one line
+// each after the failure message, so that the designer sees what failed.
+void report_differences(const test_model& model, const uint8_t* vector) {
+    for (int i = 0; i < model.pins(); ++i) {
+        const model_pin& p = model.pin(i);
+        if (!(p.type & t_has_terms)) continue;
+        uint8_t e = expected(vector[i]);
+        if (e == c_x) continue;
+        bool ok = e == c_h ? p.pin_value == 1 : e == c_l ? p.pin_value == 0 : p.pin_value == e;
+        if (ok) continue;
+        char simulated = p.pin_value == level_z ? 'Z' : p.pin_value == 1 ? 'H' : 'L';
+        passlib::err() << passlib::format_text(text(msg::pin_differs), i + 1, value_char(e), simulated);
+    }
+}
+
 }  // namespace
 
 int compare_vector(const test_model& model, const uint8_t* vector, int number, std::ostream* failures) {
@@ -130,11 +145,15 @@ void grade(test_model& model, vector_list& user, fault_table& faults, bool cover
     status.label("grading");
     model.power_up();
     for (int v = 0; v < user.count(); ++v) {
-        if (check_and_mark(model, user.row(v), user.number(v), faults, trace) == 0) {
+        const uint8_t* row = user.row(v);
+        const bool simulated = model.simulate(row, user.number(v)) == 0;
+        if (simulated && compare_vector(model, row, user.number(v), trace.failures) == 0) {
+            mark_vector(model, row, user.number(v), faults, trace.terms);
             status.dot();
             continue;
         }
         passlib::err() << passlib::format_text(text(msg::vector_fails), status.column() != 0 ? "\nV" : "V", user.number(v));
+        if (simulated) report_differences(model, row);
         user.truncate(v);
         break;
     }

@@ -50,6 +50,7 @@ const entry catalogue[] = {
     {msg::coverage_of_device, "of device %s"},
     {msg::vector_fails, "%sector %d fails\n"},
     {msg::pin_fails, "[%d:%d] failed (%c != %c)\n"},
+    {msg::pin_differs, " pin %d expected %c, simulated %c\n"},
     {msg::dependent_warning,
      "\nWarning: this design is dependent on how the test vectors are applied\n"
      "         to the device.  Thus, the vectors may fail unexpectedly.\n"},

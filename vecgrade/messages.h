@@ -48,6 +48,7 @@ enum class msg {
     coverage_of_device,  // "of device %s"
     vector_fails,        // "%sector %d fails\n"
     pin_fails,           // "[%d:%d] failed (%c != %c)\n"
+    pin_differs,         // " pin %d expected %c, simulated %c\n"
     dependent_warning,
     util_error,          // "\n? util: Error -- %s\n"
     trouble_writing,     // "trouble writing output file"

@@ -14,6 +14,7 @@
 
 #include "parse/tm1_scan.h"
 #include "passlib/pass_framework.h"
+#include "volm/results.h"
 
 namespace volm {
 
@@ -133,6 +134,7 @@ const std::vector<chain_step>& chain_steps() {
          [](const run_plan& p) {
              std::vector<std::string> a{"-I" + p.file(".tm3"), "-O" + p.file(".out")};
              if (p.options.output_type) a.push_back("-D" + std::to_string(*p.options.output_type));
+             else if (p.prom_output) a.push_back("-D" + std::to_string(p.prom_output));
              return a;
          }},
         {"VECGRADE", "vecgrade", ".rpt", false, [](const run_plan& p) { return p.has_vectors; },
@@ -157,14 +159,18 @@ namespace {
 
 // Runs one program in `dir` with standard input from /dev/null, so that no
 // pass ever waits for an answer to a prompt. Returns its exit code, or -1
-// when it could not be started.
-int run_program(const std::string& path, const std::vector<std::string>& args, const std::string& dir) {
+// when it could not be started. With `captured`, what the program writes
+// on its error stream is also kept there (it still goes to ours).
+int run_program(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
+                std::string* captured = nullptr) {
     std::vector<std::string> argv_text{path};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::cerr.flush();
+    int pipe_ends[2] = {-1, -1};
+    if (captured && pipe(pipe_ends) != 0) captured = nullptr;
     pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
@@ -173,9 +179,27 @@ int run_program(const std::string& path, const std::vector<std::string>& args, c
             dup2(null_in, 0);
             close(null_in);
         }
+        if (captured) {
+            dup2(pipe_ends[1], 2);
+            close(pipe_ends[0]);
+            close(pipe_ends[1]);
+        }
         if (chdir(dir.c_str()) != 0) _exit(127);
         execv(path.c_str(), argv.data());
         _exit(127);
+    }
+    if (captured) {
+        close(pipe_ends[1]);
+        char buffer[4096];
+        for (;;) {
+            ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            captured->append(buffer, static_cast<std::size_t>(n));
+            std::cerr.write(buffer, n);
+            std::cerr.flush();
+        }
+        close(pipe_ends[0]);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
@@ -331,6 +355,8 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
         plan.input = name;
     }
     const std::vector<fs::path> device_links = set_device_search(o, program_dir, out_dir);
+    run_results results(o, plan.base, out_dir);
+    if (plan.translated()) results.check_own(plan.base + ".vlm", std::cerr);
 
     std::vector<std::string> intermediates, written;
     int code = 0;
@@ -349,7 +375,18 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
         std::string target = (fs::path(out_dir) / plan.file(step.writes)).string();
         if (step.intermediate) intermediates.push_back(target);
         written.push_back(step.writes);
-        int rc = run_program(path, step.arguments(plan), out_dir);
+        const bool grading = std::strcmp(step.pass, "VECGRADE") == 0;
+        std::string messages;
+        results.before_pass(step.pass, plan, std::cerr);
+        int rc = run_program(path, step.arguments(plan), out_dir, grading ? &messages : nullptr);
+        results.after_pass(step.pass, std::cerr);
+        if (grading) {
+            rc = results.after_grading(messages, rc, std::cerr);
+            if (rc == 2) {
+                code = 2;
+                rc = 0;
+            }
+        }
         if (rc != 0) {
             if (rc < 0 || rc == 127) std::cerr << "\nvolm: could not start " << step.pass << " (" << path << ")\n";
             else std::cerr << "\nvolm: " << step.pass << " failed (exit code " << rc << "); the chain stops there\n";
@@ -364,6 +401,13 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
             std::string tm1 = (fs::path(out_dir) / plan.file(".tm1")).string();
             plan.has_vectors = tm1_has_vectors(tm1);
             plan.design_sets_reduction = tm1_sets_reduction(tm1);
+            std::string positions = (fs::path(out_dir) / plan.file(".pos")).string();
+            intermediates.push_back(positions);
+            written.push_back(".pos");
+            if (!results.after_parse(positions, plan, std::cerr)) {
+                code = 1;
+                break;
+            }
         }
     }
     // When the chain is cut short, the last file written is the result of
@@ -383,7 +427,17 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
                 code = 1;
             }
         }
-    if (code == 0 && last) std::cerr << "\nvolm: " << o.design << " done, last pass " << last << "; files in " << o.output_dir << "\n";
+    std::vector<std::string> stem_files;
+    for (const std::string& ext : written) stem_files.push_back(plan.base + ext);
+    std::vector<std::string> left = results.finish(stem_files);
+    std::string listing;
+    for (const std::string& f : left) listing += " " + f;
+    if (code == 0 && last)
+        std::cerr << "\nvolm: " << o.design << " done, last pass " << last << "; files in " << o.output_dir << ":"
+                  << listing << "\n";
+    if (code == 2)
+        std::cerr << "\nvolm: " << o.design << ": test vectors fail (exit code 2); files in " << o.output_dir << ":"
+                  << listing << "\n";
     return code;
 }
 

@@ -63,6 +63,7 @@ struct run_plan {
     bool translated() const { return pal_input || eqn_input; }
     bool has_vectors = false;  // found in the .tm1 once PARSE has run
     bool design_sets_reduction = false;  // a module's flag gives REDUCE its choice
+    int prom_output = 0;       // ARRAYGEN -D for a PROM design without -t (Intel hex)
     std::string file(const std::string& extension) const { return stem + extension; }
 };
 
@@ -78,8 +79,9 @@ struct chain_step {
 const std::vector<chain_step>& chain_steps();
 
 // Runs the chain; messages go to standard error. Returns the exit code:
-// 0 when every pass that exists ran cleanly, 1 when a pass failed or the
-// driver could not start it.
+// 0 when every pass that exists ran cleanly, 1 when a pass failed, the
+// design holds nothing to build or the driver could not start a pass, 2
+// when the chain ran but a test vector of the design fails.
 int run_chain(const driver_options& options, const std::string& program_dir);
 
 // The folder of the running program (where the passes are looked for).

@@ -284,8 +284,8 @@ TEST_F(chain, a_long_design_name_works_under_a_short_one_and_the_files_get_the_n
               std::string::npos)
         << err_;
     std::vector<std::string> left = files_in(out_);
-    std::vector<std::string> expected{name + ".out", name + ".rpt", name + ".tm1", name + ".tm2",
-                                      name + ".tm3", name + ".vlm", "calls.log",   "volmdev.log"};
+    std::vector<std::string> expected{name + ".out", name + ".pos", name + ".rpt", name + ".tm1", name + ".tm2",
+                                      name + ".tm3", name + ".vlm", ".volm-files", "calls.log",  "volmdev.log"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
     // The files are this run's: the .vlm is PAL2VOLM's, the .tm1 PARSE's.
@@ -300,7 +300,7 @@ TEST_F(chain, a_long_design_name_works_under_a_short_one_and_the_files_get_the_n
     stand_in("reduce", 1);
     EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 1);
     left = files_in(out_);
-    expected = {name + ".vlm", "calls.log", "volmdev.log"};
+    expected = {name + ".vlm", ".volm-files", "calls.log", "volmdev.log"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
 }

@@ -25,7 +25,8 @@ TEST(examples, each_goes_through_the_chain_that_is_built) {
         EXPECT_FALSE(fs::exists(out / (std::string(name) + ".tm1")));  // an intermediate, removed
 #endif
 #if defined(VOLM_HAS_RECAST) && defined(VOLM_HAS_REDUCE) && defined(VOLM_HAS_ARRAYGEN) && defined(VOLM_HAS_VOLMLIB)
-        EXPECT_TRUE(fs::exists(out / "u1.jed")) << name;
+        EXPECT_TRUE(fs::exists(out / (std::string(name) + ".jed"))) << name;  // named after the design
+        EXPECT_FALSE(fs::exists(out / "u1.jed")) << name;
         EXPECT_TRUE(fs::exists(out / (std::string(name) + ".out"))) << name;
 #endif
 #if defined(VOLM_HAS_VECGRADE)
