@@ -1,5 +1,8 @@
 #include "pass_framework.h"
 
+#include "passlib/command_line_messages.h"
+#include "passlib/program_about.h"
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdlib>
@@ -29,21 +32,6 @@ const char* const vecgrade_fatal_texts[] = {
     "out of memory",
     "trouble writing output file",
     "out of memory (try LargeMemory version)",
-};
-
-const char* const command_line_texts[] = {
-    " ",
-    "illegal argument `%s'",
-    "unable to open input file `%s'",
-    "unable to open output file `%s'",
-    "input and output file names may not be the same",
-    "illegal value for flag `%s'",
-    "list and input file names may not be the same",
-    "list and output file names may not be the same",
-    "only one input file allowed, '%s'",
-    "only one output file allowed, '%s'",
-    "only one listing file allowed, '%s'",
-    "file name too long",
 };
 
 // The 51-byte patch area: a site may put a message after the marker; as
@@ -100,8 +88,8 @@ const char* fatal_error_text(int number) {
 }
 
 const char* command_line_error_text(int number) {
-    if (number < 0 || number > 11) return " ";
-    return command_line_texts[number];
+    const char* text = command_line_text(command_catalogue::passes, number);
+    return text ? text : " ";
 }
 
 void raise(message_family family, int number, std::string text) {
@@ -115,8 +103,7 @@ void fatal_error(int number, std::string_view arg) {
 
 void command_line_error(int number, std::string_view arg) {
     raise(message_family::command_line, number,
-          "Command line error: " + format_one(command_line_error_text(number), arg) +
-              format_text("\nOptions are: %s\n", the_state.usage_text.c_str()));
+          command_line_message(format_one(command_line_error_text(number), arg), the_state.usage_text));
 }
 
 void internal_error(int number) {
@@ -316,6 +303,8 @@ void open_pass_files(const char* input_ext, const char* output_ext) {
     pass_state& st = the_state;
     pass_files& f = st.files;
     bool full = st.form == command_form::full;
+    if (full && (!f.input_given || !f.output_given) && !the_state.prompt_input && answers_from_terminal(std::cin))
+        err() << file_prompt_hint;
     if (full && !f.input_given) {
         f.input_name = prompt("Input file? ");
         if (f.input_name.size() > 63) command_line_error(11);
@@ -512,7 +501,7 @@ std::string unsigned_text(unsigned value) {
 const char* patch_message() { return const_cast<const char*>(patch_area) + 12; }
 
 void write_banner(const char* pass_name, const char* version, const char* notice, bool patch_slot) {
-    err() << "\n" << pass_name << " Version " << version << notice;
+    err() << "\n" << release_text(pass_name, version) << notice;
     if (patch_slot) err() << patch_message();
 }
 
