@@ -299,7 +299,7 @@ int run(int argc, const char* const* argv) {
     clear_run_errors();
     set_logical_sink(nullptr);
     uint32_t start = passlib::time_of_day();
-    passlib::write_banner("ARRAYGEN", "2.02a", notice().c_str());
+    passlib::write_banner("ARRAYGEN", version, notice().c_str());
     passlib::state().usage_text = usage_text;
     passlib::parse_command_line(argc, argv, ".tm3", ".out", passlib::command_form::full);
     arraygen_options options = options_from_command_line();

@@ -4,6 +4,8 @@
 
 namespace arraygen {
 
+constexpr const char version[] = "2.02a";
+
 // Runs ARRAYGEN with a command line; returns the exit code (0 clean, 1
 // after a logical error). Errors that end the run are thrown as
 // passlib::pass_error.

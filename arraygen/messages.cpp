@@ -1,5 +1,6 @@
 #include "arraygen/messages.h"
 
+#include "passlib/command_line_messages.h"
 #include "passlib/pass_framework.h"
 
 namespace arraygen {
@@ -119,8 +120,7 @@ void clear_run_errors() { run_error = false; }
 
 namespace {
 [[noreturn]] void command_line_text(int number, const std::string& text) {
-    passlib::raise(passlib::message_family::command_line, number,
-                   "Command line error: " + text + "\nOptions are: " + usage_text + "\n");
+    passlib::raise(passlib::message_family::command_line, number, passlib::command_line_message(text, usage_text));
 }
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "devices/device_check.h"
 #include "passlib/device_file.h"
 #include "passlib/pass_framework.h"
+#include "passlib/program_about.h"
 
 namespace {
 
@@ -214,6 +215,13 @@ int build(const std::string& output, const std::string& alias_file, const std::v
 }  // namespace
 
 int main(int argc, char** argv) {
+    const passlib::program_about about{
+        "devlib", passlib::release_text("DEVLIB", passlib::suite_version), "",
+        std::string(usage) + "       devlib --help | --version\n",
+        "Builds the device library (volmlib.dev) from device descriptions, checks them or\n"
+        "lists them.\n",
+        {"devices.md"}};
+    if (auto answered = passlib::answer_help_or_version(argc, argv, about, std::cout)) return *answered;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--check") {
         if (args.size() < 2) {

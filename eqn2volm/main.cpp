@@ -6,14 +6,21 @@
 #include "pal2volm/command_line.h"
 #include "pal2volm/messages.h"
 #include "passlib/pass_framework.h"
+#include "passlib/program_about.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    const passlib::program_about about{
+        "eqn2volm", passlib::release_text("EQN2VOLM", "1.00"), pal2volm::usage_text, "",
+        "Translates an equation source (.eqn) into a VOLM source (.vlm) for PARSE. Without -I\n"
+        "it reads standard input, without -O it writes standard output; it asks for nothing.\n",
+        {"volm-language.md"}};
+    if (auto answered = passlib::answer_help_or_version(argc, argv, about, std::cout)) return *answered;
     return passlib::run_pass([&] {
-        passlib::err() << "EQN2VOLM Version 1.00 " << passlib::notice_line;
+        passlib::err() << about.release << " " << passlib::notice_line;
         pal2volm::file_names names = pal2volm::parse_arguments(argc, argv, ".eqn");
         std::ifstream file;
         if (names.input_given) {

@@ -2,6 +2,7 @@
 
 #include "jedlist/messages.h"
 #include "passlib/pass_framework.h"
+#include "passlib/program_about.h"
 
 #include <iostream>
 
@@ -47,6 +48,7 @@ const part_program& select_part(const settings& s, std::istream& answers, std::o
     constexpr std::size_t answer_limit = 100;
     std::string typed = s.device;
     if (!s.device_given) {
+        if (passlib::answers_from_terminal(answers)) prompt_out << text::device_prompt_hint;
         prompt_out << text::device_prompt;
         prompt_out.flush();
         if (!std::getline(answers, typed)) typed.clear();

@@ -1,26 +1,13 @@
 #include "jedlist/messages.h"
 
+#include "passlib/command_line_messages.h"
 #include "passlib/pass_framework.h"
 
 namespace jedlist {
 
-namespace {
-
-const char usage[] = "\nOptions are:  [-Iinfile] [-Ooutfile] [-Ndevicetype]\n";
-
-const char* const command_line_texts[] = {
-    " ",
-    "illegal argument '%s'",
-    "unable to open input file '%s'",
-    "unable to open output file '%s'",
-    "input and output file names may not be the same",
-    "only one input file allowed, '%s'",
-    "only one output file allowed, '%s'",
-    "only one device type allowed, '%s'",
-    "unknown device type, '%s'",
-};
-
-}  // namespace
+// The space ahead of the first option is part of the usage line, which has
+// two after "Options are:".
+const char usage_text[] = " [-Iinfile] [-Ooutfile] [-Ndevicetype]";
 
 namespace text {
 const char default_after_fuses[] = "Input file Error: Default fuse value specified after fuse\nfield reached.\n";
@@ -38,12 +25,12 @@ const char unrecognized_opcode[] = "Diagnostic Error: Urecognized Opcode, line: 
 const char program_out_of_range[] = "Diagnostic Error: Print program leaves the fuse map, line: %d\n";
 const char input_file_line[] = "Input file: %s\n";
 const char device_prompt[] = "Please enter device type: ";
+const char device_prompt_hint[] =
+    "Type the part (82S153 or F82S153) and press Enter; Enter alone or Ctrl-D names no part and ends the run.\n";
 }  // namespace text
 
 void command_line_error(int number, std::string_view arg) {
-    std::string a(arg);
-    passlib::raise(passlib::message_family::command_line, number,
-                   "Command line error: " + passlib::format_text(command_line_texts[number], a.c_str()) + usage);
+    passlib::raise_command_line_error(passlib::command_catalogue::jedlist, number, arg, usage_text);
 }
 
 void input_error(std::string text) { passlib::raise(passlib::message_family::fatal, 0, std::move(text)); }

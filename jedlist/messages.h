@@ -21,6 +21,9 @@ enum command_line_problem {
 // "Command line error: " with the numbered text, then the usage; ends the run.
 [[noreturn]] void command_line_error(int number, std::string_view arg = {});
 
+// The options, as the usage after a command-line error shows them.
+extern const char usage_text[];
+
 // An input-file error (its text is complete); ends the run.
 [[noreturn]] void input_error(std::string text);
 
@@ -41,6 +44,7 @@ extern const char unrecognized_opcode[];     // %d
 extern const char program_out_of_range[];    // %d
 extern const char input_file_line[];         // %s
 extern const char device_prompt[];
+extern const char device_prompt_hint[];  // before the prompt, on a terminal
 }  // namespace text
 
 }  // namespace jedlist

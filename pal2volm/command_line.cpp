@@ -2,6 +2,7 @@
 
 #include "pal2volm/messages.h"
 #include "passlib/pass_framework.h"
+#include "passlib/program_about.h"
 
 #include <iostream>
 
@@ -56,6 +57,8 @@ file_names parse_arguments(int argc, const char* const* argv, const char* input_
 
 open_files open_named_files(file_names names, std::istream& answers) {
     open_files f;
+    if ((!names.input_given || !names.output_given) && passlib::answers_from_terminal(answers))
+        passlib::err() << passlib::file_prompt_hint;
     if (!names.input_given) {
         names.input = ask("Input file [.pal]? ", answers);
         add_extension(names.input, ".pal");

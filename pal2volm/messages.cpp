@@ -1,10 +1,13 @@
 #include "pal2volm/messages.h"
 
+#include "passlib/command_line_messages.h"
 #include "passlib/pass_framework.h"
 
 namespace pal2volm {
 
-const char usage_text[] = "\nOptions are:  [-Iinfile] [-Ooutfile]\n";
+// The space ahead of the first option is part of the usage line, which has
+// two after "Options are:".
+const char usage_text[] = " [-Iinfile] [-Ooutfile]";
 
 namespace {
 
@@ -36,17 +39,6 @@ const numbered_text translation_texts[] = {
     {719, "Invalid symbol in test vector"},
 };
 
-const char* const command_line_texts[] = {
-    " ",
-    "illegal argument '%s'",
-    "unable to open input file '%s'",
-    "unable to open output file '%s'",
-    "input and output file names may not be the same",
-    "only one input file allowed, '%s'",
-    "only one output file allowed, '%s'",
-    "file name too long, '%s'",
-};
-
 }  // namespace
 
 const char* translation_error_text(int number) {
@@ -56,10 +48,7 @@ const char* translation_error_text(int number) {
 }
 
 void command_line_error(int number, std::string_view name) {
-    std::string arg(name);
-    passlib::raise(passlib::message_family::command_line, number,
-                   "Command line error: " + passlib::format_text(command_line_texts[number], arg.c_str()) +
-                       usage_text);
+    passlib::raise_command_line_error(passlib::command_catalogue::pal2volm, number, name, usage_text);
 }
 
 }  // namespace pal2volm

@@ -1,5 +1,6 @@
 #include "reduce/messages.h"
 
+#include "passlib/command_line_messages.h"
 #include "passlib/pass_framework.h"
 #include "reduce/reduce_state.h"
 
@@ -23,7 +24,7 @@ const catalogue_entry catalogue[] = {
     {message_id::enable_prefix, "enable "},
     {message_id::newcount, "newcount = %d\n"},
     {message_id::complete, "REDUCE complete. Time: %ld seconds\n"},
-    {message_id::choice_error, "Command line error: reduction choices are 0, 1, 2, 3, not %d\n"},
+    {message_id::choice_error, "reduction choices are 0, 1, 2, 3, not %d"},
     {message_id::usage, "[-Iin_file] [-Oout_file] [-Rn]"},
     {message_id::not_from_recast, "Intermediate file error: file not produced by RECAST\n"},
     {message_id::not_from_release, "Intermediate file error: file not produced by VOLM 2.0x\n"},
@@ -46,7 +47,6 @@ const numbered_text logical_texts[] = {
 const char intermediate_format[] = "Intermediate file error: RG%d\n";
 const char internal_format[] = "Internal error: RH%d\n";
 const char logical_prefix[] = "Logical Error: ";
-const char options_format[] = "Options are: %s\n";
 
 bool line_open = false;
 
@@ -111,8 +111,8 @@ void logical_error(int number, const std::string& output_name) {
 
 void choice_error(int value) {
     passlib::raise(passlib::message_family::command_line, 0,
-                   on_new_line(passlib::format_text(text(message_id::choice_error), value) +
-                               passlib::format_text(options_format, text(message_id::usage))));
+                   on_new_line(passlib::command_line_message(passlib::format_text(text(message_id::choice_error), value),
+                                                             text(message_id::usage))));
 }
 
 }  // namespace reduce

@@ -21,7 +21,7 @@ enum class message_id {
     enable_prefix,       // "enable "
     newcount,            // "newcount = %d\n"
     complete,            // "REDUCE complete. Time: %ld seconds\n"
-    choice_error,        // " reduction choices are 0, 1, 2, 3, not %d\n"
+    choice_error,        // "reduction choices are 0, 1, 2, 3, not %d"
     usage,               // "[-Iin_file] [-Oout_file] [-Rn]"
     not_from_recast,
     not_from_release,

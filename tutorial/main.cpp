@@ -1,16 +1,23 @@
 // tutorial: the suite's on-line tutorial, full screen.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 
 #include "host_terminal.h"
 #include "keyboard.h"
 #include "messages.h"
+#include "passlib/program_about.h"
 #include "serial_port.h"
 #include "terminal_renderer.h"
 #include "viewer.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const passlib::program_about about{
+      "tutorial", passlib::release_text("TUTORIAL", passlib::suite_version), "", "",
+      "The suite's tutorial, full screen. It needs a terminal of at least 80 x 25.\n",
+      {"tutorial.md"}};
+  if (auto answered = passlib::answer_help_or_version(argc, argv, about, std::cout)) return *answered;
   using namespace platform;
   host_terminal term;
   if (!term.enter()) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "passlib/command_line_messages.h"
 #include "passlib/pass_framework.h"
 
 namespace vecgrade {
@@ -19,9 +20,10 @@ const entry catalogue[] = {
     {msg::usage,
      "[-Iinfile] [-O[outfile]] [-Llistfile] [-Ndevice]\n"
      "             [-Ucgso avj NN] [-Xn] [-Zn] [-Ypath] [-Jpath]"},
-    {msg::options_are, "\nOptions are: %s\n"},
-    {msg::cl_prefix, "Command line error: "},
     {msg::input_from_terminal, "Input from terminal (stdin)\n"},
+    {msg::prompt_hint,
+     "Enter alone (or Ctrl-D) takes the answer shown in [ ]; at Input file it lists the options and ends "
+     "the run.\n"},
     {msg::prompt_invalid_char, "Command line error: '%c' is invalid, ignored\n"},
     {msg::prompt_illegal, "Command line error: '%s' is illegal\n"},
     {msg::prompt_volm_jedec, "Command line error: VOLM output format can only be used with VOLM input\n"},
@@ -59,31 +61,6 @@ const entry catalogue[] = {
     {msg::out_of_memory, "out of memory"},
 };
 
-// Command-line errors by number. 5, 14 and 18 are never raised; their texts
-// are kept so the numbering reads as the user's documentation shows it.
-const char* const cl_texts[] = {
-    "",
-    "illegal argument `%s'",
-    "unable to open input file `%s'",
-    "unable to open output file `%s'",
-    "input and output file names may not be the same",
-    "illegal value for flag `%s'",
-    "list and input file names may not be the same",
-    "list and output file names may not be the same",
-    "only one input file allowed, '%s'",
-    "only one output file allowed, '%s'",
-    "only one listing file allowed, '%s'",
-    "illegal value for X flag, valid = 1,0,H or L",
-    "illegal value for Z flag, valid = 1,0,H or L",
-    "illegal option for U, valid = C,G, E, A,O and numbers",
-    "need a device name when using JEDEC input",
-    "need an output file name when using JEDEC input",
-    "only one output file format allowed (-UA, -UV or -UJ)",
-    "can not have output file name when using VOLM input",
-    "Y flag does not work with VOLM input",
-    "VOLM output format only works with VOLM input files",
-};
-
 }  // namespace
 
 const char* text(msg id) {
@@ -93,16 +70,12 @@ const char* text(msg id) {
 }
 
 const char* cl_text(int number) {
-    if (number < 1 || number >= static_cast<int>(sizeof cl_texts / sizeof cl_texts[0])) return "";
-    return cl_texts[number];
+    const char* t = passlib::command_line_text(passlib::command_catalogue::vecgrade, number);
+    return t ? t : "";
 }
 
-
 void command_line_error(int number, const std::string& arg) {
-    std::string t = text(msg::cl_prefix);
-    t += passlib::format_text(cl_text(number), arg.c_str());
-    t += passlib::format_text(text(msg::options_are), text(msg::usage));
-    passlib::raise(passlib::message_family::command_line, number, t);
+    passlib::raise_command_line_error(passlib::command_catalogue::vecgrade, number, arg, text(msg::usage));
 }
 
 void intermediate_error(int code) {

@@ -17,9 +17,8 @@ enum class msg {
     banner,              // "\nVECGRADE Version %s"
     version_line,        // "Version: %s%s\n"
     usage,
-    options_are,         // "\nOptions are: %s\n"
-    cl_prefix,           // "Command line error: "
     input_from_terminal,
+    prompt_hint,         // before the questions, on a terminal
     prompt_invalid_char, // "Command line error: '%c' is invalid, ignored\n"
     prompt_illegal,      // "Command line error: '%s' is illegal\n"
     prompt_volm_jedec,   // VOLM format refused for JEDEC input
@@ -58,7 +57,8 @@ enum class msg {
 
 const char* text(msg id);
 
-// Command-line errors 1..19 (unused numbers give an empty text).
+// Command-line errors 1..19 in VECGRADE's numbering (unused numbers give an
+// empty text).
 const char* cl_text(int number);
 
 // Throws the command-line error `number` with `arg` in place of %s:

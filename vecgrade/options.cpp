@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "passlib/pass_framework.h"
+#include "passlib/program_about.h"
 #include "vecgrade/debug_print.h"
 #include "vecgrade/messages.h"
 
@@ -174,6 +175,7 @@ std::string device_from_jedec_head(const std::string& input_name) {
 }
 
 void prompt_for_settings(settings& s, console& con) {
+    if (passlib::answers_from_terminal(*con.in)) *con.out << text(msg::prompt_hint);
     s.input_name = ask(con, "Input file", "", "");
     if (s.input_name.empty()) {
         for (const char* row : help_rows) *con.out << row << "\n";

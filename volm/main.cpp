@@ -4,9 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "passlib/program_about.h"
 #include "volm/driver.h"
 
 int main(int argc, char** argv) {
+    const passlib::program_about about{
+        "volm", passlib::release_text("VOLM", passlib::suite_version), "",
+        std::string(volm::driver_usage) + "      --version           show volm's release and the suite's version\n",
+        "Runs the whole chain on one design: PAL2VOLM or EQN2VOLM for a translated source,\n"
+        "then PARSE, RECAST, REDUCE, ARRAYGEN and, when the design has test vectors, VECGRADE.\n",
+        {"parse.md", "volm-language.md"}};
+    if (auto answered = passlib::answer_help_or_version(argc, argv, about, std::cout)) return *answered;
     std::vector<std::string> args(argv + 1, argv + argc);
     volm::driver_options options;
     try {
@@ -16,7 +24,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.help) {
-        std::cout << volm::driver_usage;
+        std::cout << passlib::help_text(about);
         return 0;
     }
     return volm::run_chain(options, volm::program_directory(argv[0]));

@@ -2,10 +2,12 @@
 // file transfer.  Usage: vtlink configfile
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 
 #include "config_file.h"
+#include "passlib/program_about.h"
 #include "host_terminal.h"
 #include "keyboard.h"
 #include "pc_screen.h"
@@ -14,6 +16,12 @@
 #include "terminal_renderer.h"
 
 int main(int argc, char** argv) {
+  const passlib::program_about about{
+      "vtlink", passlib::release_text("VTLINK", passlib::suite_version), "[configfile]", "",
+      "A VT100 terminal on the serial line to a device programmer (VOLM_SERIAL, default\n"
+      "/dev/ttyS0), with file transfer. It needs a terminal of at least 80 x 25.\n",
+      {"vtlink.md"}};
+  if (auto answered = passlib::answer_help_or_version(argc, argv, about, std::cout)) return *answered;
   using namespace platform;
   host_terminal term;
   if (!isatty(term.in_fd())) {
