@@ -49,6 +49,10 @@ void vlm_writer::report(int number, const std::string& offending, bool with_posi
 }
 
 void vlm_writer::put(std::string_view text) {
+    if (capture_) {
+        capture_->append(text);
+        return;
+    }
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (!out_) passlib::fatal_error(1);
 }
@@ -139,11 +143,27 @@ void vlm_writer::equation() {
         if (ends_section(tok_.cls) || tok_.cls == if_word) return;
     }
     put("\n");
+    // An exclusive OR (or NOR) outside parentheses divides the right side
+    // into two sums, which bind tighter than it; in VOLM "$" binds as "#"
+    // does, so each sum is put in parentheses. The equation is collected
+    // first so that the opening one can go in after the assignment.
+    std::string text;
+    capture_ = &text;
+    std::size_t right_side = std::string::npos;
+    bool divided = false;
+    int depth = 0;
     int count = 0;
     bool first = true;
     for (;;) {
         bool assigns = tok_.cls == equals || tok_.cls == registered;
         bool breaks = !assigns && (is_or_like(tok_.cls) || count > 14);
+        bool divides = depth == 0 && right_side != std::string::npos &&
+                       (tok_.cls == xor_op || tok_.cls == xnor_op);
+        if (divides) {
+            if (!divided) text.insert(right_side, "( ");
+            divided = true;
+            put(")");
+        }
         if (reader_.has_comments()) {
             flush_comments();
             // A comment runs to its line end: the token must not follow it there.
@@ -170,13 +190,20 @@ void vlm_writer::equation() {
             ++count;
         }
         put((first && !opening.empty() ? opening : translate_token(tok_)) + " ");
+        if (assigns && right_side == std::string::npos) right_side = text.size();
+        if (divides) put("( ");
+        if (tok_.cls == open_paren) ++depth;
+        if (tok_.cls == close_paren) --depth;
         token_class previous = tok_.cls;
         first = false;
         tok_ = reader_.next_token();
         if (ends_section(tok_.cls) || tok_.cls == if_word) break;
         if (tok_.cls == identifier && (previous == identifier || previous == close_paren)) break;
     }
+    if (divided) put(") ");
     put(";\n");
+    capture_ = nullptr;
+    put(text);
     flush_comments();
 }
 

@@ -54,6 +54,7 @@ private:
     const device_row* device_ = nullptr;
     std::unique_ptr<pin_table> pins_;
     token tok_;
+    std::string* capture_ = nullptr;  // while set, put() collects here
 };
 
 }  // namespace pal2volm

@@ -87,7 +87,7 @@ TEST(Errors, StageUnderWayIsReadToItsEndAndLaterStagesAreSkipped) {
     EXPECT_NE(r.report.find("718: Undefined pin identifier   QO"), std::string::npos);
     EXPECT_NE(r.report.find("718: Undefined pin identifier   QQ"), std::string::npos);
     // Both equations are still written; the function table and the end line are not.
-    EXPECT_NE(r.vlm.find("\n\tO13 \t= I1 \n\t\t$ I2 \n\t\t# QQ ;\n"), std::string::npos) << r.vlm;
+    EXPECT_NE(r.vlm.find("\n\tO13 \t= ( I1 )\n\t\t$ ( I2 \n\t\t# QQ ) ;\n"), std::string::npos) << r.vlm;
     EXPECT_EQ(r.vlm.find("test_vectors"), std::string::npos);
     EXPECT_EQ(r.vlm.find("\nend "), std::string::npos);
 }

@@ -89,7 +89,13 @@ TEST(VlmWriter, EquationLayout) {
     } cases[] = {
         // OR, XOR and XNOR each open a new line; "=" and ":=" get a TAB.
         {"O1 = I1 * I2 + /I3\n", "\n\tO1 \t= I1 & I2 \n\t\t# !I3 ;\n"},
-        {"Q0 := I1 :+: I2 :*: I3\n", "\n\tQ0 \t:= I1 \n\t\t$ I2 \n\t\t!$ I3 ;\n"},
+        // An exclusive OR or NOR outside parentheses divides the right side
+        // into sums, each put in parentheses (in VOLM "$" binds as "#").
+        {"Q0 := I1 :+: I2 :*: I3\n", "\n\tQ0 \t:= ( I1 )\n\t\t$ ( I2 )\n\t\t!$ ( I3 ) ;\n"},
+        {"/Q0 := I1 * I2 + CLK :+: I3 + /I4 * Q1\n",
+         "\n\t!Q0 \t:= ( I1 & I2 \n\t\t# CLK )\n\t\t$ ( I3 \n\t\t# !I4 & Q1 ) ;\n"},
+        {"Q0 := (I1 + I2) :+: (I3)\n", "\n\tQ0 \t:= ( ( I1 \n\t\t# I2 ) )\n\t\t$ ( ( I3 ) ) ;\n"},
+        {"Q0 := (I1 :+: I2) * I3\n", "\n\tQ0 \t:= ( I1 \n\t\t$ I2 ) & I3 ;\n"},
         // Sixteen tokens after the "=": the 15th opens a line with three TABs
         // before a name, and a "*" does too.
         {"O1 = I1*I2*I3*I4*I5*I6*I7*CLK*Q0\n",
