@@ -543,7 +543,7 @@ private:
 
 // ------------------------------------------------------------ search
 
-enum class entry_origin { dot, volmdev, path, list };
+enum class entry_origin { dot, volmdev, path, own, list };
 
 struct search_entry {
     std::string dir;
@@ -558,6 +558,19 @@ void split_into(std::vector<search_entry>& list, std::string_view text, entry_or
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
+}
+
+// The folder of the running program, where the build installs the device
+// library: by the shorter of its absolute name and its name relative to the
+// current folder, so that it fits the name limit more often.
+std::string own_folder() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) return {};
+    std::filesystem::path dir = self.parent_path();
+    std::filesystem::path relative = std::filesystem::relative(dir, std::filesystem::current_path(ec), ec);
+    if (!ec && !relative.empty() && relative.string().size() < dir.string().size()) return relative.string();
+    return dir.string();
 }
 
 bool open_regular(std::ifstream& file, const std::string& path) {
@@ -659,6 +672,9 @@ std::unique_ptr<device_description> load_device(std::string_view name, device_fo
         list.push_back({".", entry_origin::dot});
         if (const char* v = std::getenv("VOLMDEV")) split_into(list, v, entry_origin::volmdev);
         if (const char* v = std::getenv("PATH")) split_into(list, v, entry_origin::path);
+        // A program run by its full path from another folder still finds
+        // the library installed beside it.
+        if (std::string own = own_folder(); !own.empty()) list.push_back({own, entry_origin::own});
     }
 
     auto too_long = [&] {
@@ -669,7 +685,7 @@ std::unique_ptr<device_description> load_device(std::string_view name, device_fo
     for (const auto& entry : list) {
         // A PATH entry beyond the limit is passed over: long PATH entries are
         // common here and must not hide the library further on.
-        const bool skippable = entry.origin == entry_origin::path;
+        const bool skippable = entry.origin == entry_origin::path || entry.origin == entry_origin::own;
         if (entry.dir.size() > static_cast<std::size_t>(device_name_limit)) {
             if (skippable) continue;
             too_long();

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,25 @@ int number_argument(const std::string& option, const std::string& value) {
 }
 
 std::string stem_of(const std::string& path) { return fs::path(path).stem().string(); }
+
+// PAL-assembler sources also come as .txt, .palasm, .asm or .pds files;
+// their first line names the part ("PAL16R4 ..."). Returns that line for
+// such a source, empty otherwise.
+std::string pal_part_line(const std::string& path, const std::string& extension) {
+    if (extension != ".txt" && extension != ".palasm" && extension != ".asm" && extension != ".pds") return {};
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t start = line.find_first_not_of(" \t\r\f");
+        if (start == std::string::npos) continue;
+        std::string word = line.substr(start, line.find_first_of(" \t\r", start) - start);
+        std::string lower = passlib::lower_case(word);
+        bool part = (lower.rfind("pal", 0) == 0 || lower.rfind("gal", 0) == 0) && lower.size() > 3 &&
+                    std::isdigit(static_cast<unsigned char>(lower[3]));
+        return part ? word : std::string();
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -310,6 +330,14 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     plan.stem = work_stem(plan.base);
     const std::string extension = passlib::lower_case(fs::path(o.design).extension().string());
     plan.pal_input = o.pal || extension == ".pal";
+    if (!plan.pal_input) {
+        std::string part = pal_part_line(o.design, extension);
+        if (!part.empty()) {
+            std::cerr << "volm: '" << o.design << "' begins with the part line '" << part
+                      << "' of a PAL-assembler source; PAL2VOLM translates it\n";
+            plan.pal_input = true;
+        }
+    }
     plan.eqn_input = !plan.pal_input && extension == ".eqn";
     std::string out_dir = fs::absolute(o.output_dir).string();
 

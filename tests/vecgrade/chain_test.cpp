@@ -44,12 +44,12 @@ TEST(Chain, IncludeFileCompilesBackIntoItsDesign) {
         std::string log = volm(source, dir.file("graded"), "", code);
         ASSERT_EQ(code, 0) << log;
         EXPECT_TRUE(fs::exists(dir.file("graded/" + std::string(name) + ".rpt")));
-        EXPECT_FALSE(fs::exists(dir.file("graded/u1.inc")));
+        EXPECT_FALSE(fs::exists(dir.file("graded/" + std::string(name) + ".inc")));
         EXPECT_FALSE(contains(log, "fails")) << log;
 
         log = volm(source, dir.file("first"), "-g", code);
         ASSERT_EQ(code, 0) << log;
-        std::string include = vgtest::read_file(dir.file("first/u1.inc"));
+        std::string include = vgtest::read_file(dir.file("first/" + std::string(name) + ".inc"));  // volm names it after the design
         ASSERT_TRUE(contains(include, "test_vectors in U1")) << log;
         std::string report = vgtest::read_file(dir.file("first/" + std::string(name) + ".rpt"));
         EXPECT_TRUE(contains(report, "Coverage of known faults = ")) << report;

@@ -118,7 +118,8 @@ TEST(Grading, FailingVectorEndsGrading) {
     auto g = grade_rows(grading_pal, {{0, {0, 2}}, {1, {4}}},
                         {"11XXXXXX0X/XXXXHXXXXX", "XXXXXXXX0X/XXXXXXXXXX", "000XXXXX0X/XXXXLXXXXX",
                          "001XXXXX0X/XXXXLXXXXX", "110XXXXX0X/XXXXHXXXXX"});
-    EXPECT_EQ(g->err, "grading...[4:4] failed (L != 1)\n\nVector 4 fails\n\n");
+    // After VECGRADE's own line, the pin that disagrees with the vector.
+    EXPECT_EQ(g->err, "grading...[4:4] failed (L != 1)\n\nVector 4 fails\n pin 5 expected L, simulated H\n\n");
     EXPECT_EQ(g->user.count(), 3);
     const fault_table& f = g->faults;
     EXPECT_EQ(f.sa0[at(0, 0)], 1);  // one HIGH term

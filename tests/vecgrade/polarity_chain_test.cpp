@@ -226,10 +226,10 @@ TEST(PolarityChain, RegistersBehindAPolarityFuseFollowTheirEquations) {
             EXPECT_EQ(number_after(report, "Seed vectors:"), count) << report;
             const int generated = number_after(report, "Generated vectors:");
             EXPECT_GT(generated, 0) << report;
-            polarities.push_back(inverted_outputs(m, dir.file("first/u1.jed")));
+            polarities.push_back(inverted_outputs(m, dir.file("first/rp.jed")));
 
             // The generated vectors, fed back after the design's own, pass.
-            std::string include = vgtest::read_file(dir.file("first/u1.inc"));
+            std::string include = vgtest::read_file(dir.file("first/rp.inc"));
             ASSERT_TRUE(contains(include, "test_vectors in U1")) << log;
             std::size_t end = source.rfind("end ");
             std::ofstream(dir.file("again.vlm"), std::ios::binary)

@@ -59,7 +59,7 @@ TEST(Run, OutPathGradesEachDevice) {
     // of its own; the passing vectors expose the term's stuck-at-0 faults
     // (vector 2) and both stuck-at-1 faults (vectors 3 and 4), the enable
     // row has no intact fuse.
-    EXPECT_EQ(r.err, banner + "module demo\n_device u1\ngrading....\nVector 5 fails\n\n 100.0% coverage of device u1\n" +
+    EXPECT_EQ(r.err, banner + "module demo\n_device u1\ngrading....\nVector 5 fails\n pin 19 expected H, simulated L\n\n 100.0% coverage of device u1\n" +
                          complete);
 }
 

@@ -256,12 +256,39 @@ TEST_F(chain, p_says_the_design_is_a_pal_source_whatever_its_extension) {
     }
 }
 
-TEST_F(chain, without_p_another_extension_goes_to_parse_which_refuses_pal_text) {
+TEST_F(chain, another_extension_is_translated_when_its_first_line_names_a_pal_part) {
     pal2volm_stand_in(bin_, design("made.vlm", without_vectors));
-    fs::path d = design("x.asm", "PAL16L8\nT\nU\nV\nI1 GND\nO1 VCC\nO1 = I1\n");
+    const char pal_text[] = "\n  PAL16L8\nT\nU\nV\nI1 GND\nO1 VCC\nO1 = I1\n";
+    struct {
+        const char* name;
+        const char* text;
+        bool translated;
+    } cases[] = {
+        {"a.asm", pal_text, true},
+        {"b.txt", pal_text, true},
+        {"c.palasm", "gal16v8 design\n", true},
+        {"d.txt", without_vectors, false},      // a VOLM source under another extension
+        {"e.asm", "PALETTE 1\n", false},        // "PAL" without a part number
+        {"f.vlm", pal_text, false},              // .vlm is VOLM: PARSE reads it and refuses
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(out_);
+        fs::path d = design(c.name, c.text);
+        int code = run({d.string(), "-o", out_.string(), "-d", devices()});
+        const std::string note = "volm: '" + d.string() + "' begins with the part line";
+        std::string first = fs::exists(out_ / "calls.log") ? calls().substr(0, calls().find('\n')) : "";
+        if (c.translated) {
+            EXPECT_EQ(code, 0) << c.name << err_;
+            EXPECT_NE(err_.find(note), std::string::npos) << c.name << err_;
+            EXPECT_EQ(first.rfind("pal2volm -I../" + std::string(c.name), 0), 0u) << c.name << first;
+        } else {
+            EXPECT_EQ(err_.find(note), std::string::npos) << c.name << err_;
+            EXPECT_EQ(first.rfind("pal2volm", 0), std::string::npos) << c.name << first;
+        }
+    }
+    // Not taken for a PAL source and refused by PARSE: the driver says what -p does.
+    fs::path d = design("g.asm", "TITLE x\nPAL16L8\n");
     EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 1);
-    EXPECT_FALSE(fs::exists(out_ / "calls.log"));  // neither PAL2VOLM nor a later pass ran
-    EXPECT_NE(err_.find("volm: PARSE failed"), std::string::npos) << err_;
     EXPECT_NE(err_.find("volm: if '" + d.string() + "' is a PAL-assembler source, say so with -p\n"), std::string::npos)
         << err_;
 }
