@@ -1,5 +1,5 @@
 # Quick start:
-#   make run    builds the suite and runs the main job on a shipped example
+#   make run    builds the programs and the device library and runs the main job on a shipped example
 #   make test   builds everything and runs every test
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -13,7 +13,11 @@ TOP := $(shell d=/tmp/v$$(printf '%s' '$(CURDIR)' | cksum | cut -c1-4); \
          { [ -L $$d ] || [ ! -e $$d ]; } && ln -sfn '$(CURDIR)' $$d 2>/dev/null; \
          if [ "$$(readlink $$d)" = '$(CURDIR)' ]; then echo $$d; else echo '$(CURDIR)'; fi)
 
-.PHONY: all build run test asan clean
+.PHONY: all build run-programs run test asan clean
+
+# What `make run` needs: the programs of the chain and the device library,
+# not the tests (`make test` and `make build` build everything).
+RUN_TARGETS := volm pal2volm eqn2volm parse recast reduce arraygen vecgrade volmlib
 
 all: build
 
@@ -23,7 +27,10 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(TOP)/$(BUILD) -j $(JOBS)
 
-run: build
+run-programs: $(BUILD)/CMakeCache.txt
+	cmake --build $(TOP)/$(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+
+run: run-programs
 	./examples/run-example.sh $(BUILD)/bin
 
 test: build

@@ -7,5 +7,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 design=${2:-$here/counter.vlm}
 out=$(mktemp -d)
 "$bin/volm" "$design" -o "$out"
-echo "output in $out:"
+name=$(basename "${design%.*}")
+echo "output in $out (the JEDEC file is $name.jed):"
 ls -l "$out"

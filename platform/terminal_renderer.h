@@ -27,6 +27,10 @@ class terminal_renderer {
   // Forgets the last picture: the next present() redraws everything.
   void invalidate() { last_.reset(); }
   void set_colour(bool colour) { colour_ = colour; invalidate(); }
+  // A terminal of 24 rows shows the 25 rows of the screen without one blank
+  // row (the first blank one after the heading), so that the last rows (the
+  // help lines) stay in sight.
+  void set_terminal_rows(int rows) { terminal_rows_ = rows; invalidate(); }
 
   // The SGR sequence for an attribute byte.
   std::string sgr(std::uint8_t attribute) const;
@@ -39,6 +43,8 @@ class terminal_renderer {
   int last_row_ = -1, last_col_ = -1;
   cursor_shape last_shape_ = cursor_shape::underline;
   bool shape_sent_ = false;
+  int terminal_rows_ = screen_rows;
+  int folded_row_ = -1;  // the screen row not shown, -1 for none
 };
 
 }  // namespace platform

@@ -1,4 +1,6 @@
 // tutorial: the suite's on-line tutorial, full screen.
+#include <sys/ioctl.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
   pc_screen screen;
   bool colour = host_terminal::colours() >= 8;
   terminal_renderer renderer([&term](std::string_view s) { term.write(s); }, colour, host_terminal::utf8());
+  // A 24-row terminal (80x24 is common) is drawn with one blank row left out.
+  if (winsize ws{}; ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) renderer.set_terminal_rows(ws.ws_row);
   terminal_keyboard keyboard(term);
   // The port is opened now and set up for each download; a port that does
   // not open fails the download's checks.

@@ -88,6 +88,35 @@ TEST(Renderer, SendsOnlyWhatChanged) {
   EXPECT_NE(out.find("hi"), std::string::npos);
 }
 
+TEST(Renderer, TwentyFourRowsLeaveOutTheFirstBlankRowAndKeepTheHelpLines) {
+  std::string out;
+  platform::terminal_renderer r([&](std::string_view s) { out += s; }, false, true);
+  r.set_terminal_rows(24);
+  pc_screen s;
+  s.put_text(0, 0, "heading", 0x70);
+  s.put_text(2, 0, "text", 0x07);
+  s.put_text(23, 0, "U or PgUp: scroll up", 0x07);
+  s.put_text(24, 0, "keys", 0x70);
+  r.present(s);
+  EXPECT_NE(out.find("\033[1;1H\033[0;7mheading"), std::string::npos) << out;
+  EXPECT_NE(out.find("\033[2;1H\033[0mtext"), std::string::npos) << out;
+  EXPECT_NE(out.find("\033[23;1HU or PgUp: scroll up"), std::string::npos) << out;
+  EXPECT_NE(out.find("\033[24;1H\033[0;7mkeys"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\033[25;"), std::string::npos) << out;
+  // Row 1 written: the first blank row below it is left out instead.
+  out.clear();
+  s.put_text(1, 0, "row one", 0x07);
+  r.present(s);
+  EXPECT_NE(out.find("\033[2;1H\033[0mrow one"), std::string::npos) << out;
+  EXPECT_NE(out.find("\033[3;1Htext"), std::string::npos) << out;
+  EXPECT_NE(out.find("\033[24;1H\033[0;7mkeys"), std::string::npos) << out;
+  // A terminal of 25 rows shows every row where it is.
+  out.clear();
+  r.set_terminal_rows(25);
+  r.present(s);
+  EXPECT_NE(out.find("\033[25;1H\033[0;7mkeys"), std::string::npos) << out;
+}
+
 TEST(Cp437, GlyphsAndStandIns) {
   EXPECT_EQ(platform::glyph('A', true), "A");
   EXPECT_EQ(platform::glyph(0xC9, true), "\xe2\x95\x94");  // double top-left corner
