@@ -33,7 +33,7 @@ const char driver_usage[] =
     "                          over each device (default, unless the design's flag\n"
     "                          chooses), 3 PRESTO per output\n"
     "  -t TYPE, --type TYPE    fuse file type: jedec (default), 82 or 87 Motorola hex,\n"
-    "                          83 or 88 Intel hex (PROMs only)\n"
+    "                          83 or 88 Intel hex (PROMs only; a PROM design gets 88)\n"
     "  -k, --keep              keep the intermediate files (.tm1, .tm2, .tm3)\n"
     "  -g, --generate          VECGRADE also generates test vectors for the faults the\n"
     "                          design's vectors leave undetected (<device>.inc files)\n"
