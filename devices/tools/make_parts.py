@@ -144,9 +144,10 @@ def parts_20():
     counts = {10: '8', 12: '6', 14: '4', 16: '2'}
     for n, (cols, outs) in small.items():
         rl = 2 * len(cols)
-        for pol, letter in (('H', 'H'), ('L', 'L')):
+        for pol, letter in (('H', 'H'), ('L', 'L'), ('P', 'P')):
             name = 'P%s%s%s' % (size_of[n], letter, counts[n])
-            title = '20-pin PAL: %d inputs, %s active-%s outputs' % (n, counts[n], 'high' if pol == 'H' else 'low')
+            kind = {'H': 'active-high', 'L': 'active-low', 'P': 'programmable-polarity'}[pol]
+            title = '20-pin PAL: %d inputs, %s %s outputs' % (n, counts[n], kind)
             yield pal(name, title, 20, rl, 16, cols, [(p, r, k, None, 'c') for p, r, k in outs], pol)
     # complementary output: one sum of 16 terms on pin 16 (high) and pin 15 (low)
     yield pal('P16C1', '20-pin PAL: 16 inputs, one sum of 16 terms on pin 16 and its complement on pin 15',
@@ -172,6 +173,11 @@ def parts_20():
                           ', programmable polarity ahead of the registers' if pol == 'P' else ''),
                       20, 32, 64, c16r, outs, pol, clock=1, oe=11,
                       register='E' if pol == 'P' else 'D')
+    # 18P8: every one of the 8 outputs is an i/o pin and has 8 terms after
+    # its enable row, so the array is 18 signals wide and 72 rows deep.
+    c18 = [2, 1, 3, 18, 4, 17, 5, 16, 6, 15, 7, 14, 8, 13, 9, 11, 19, 12]
+    yield pal('P18P8', '20-pin PAL: 10 inputs, 8 programmable-polarity i/o with enable terms, 8 terms each',
+              20, 36, 72, c18, [(p, 9 * (19 - p) + 1, 8, 9 * (19 - p), 'c') for p in range(19, 11, -1)], 'P')
 
 
 def parts_24():
@@ -221,6 +227,13 @@ def parts_24():
         yield pal('P20X%d' % nreg, '24-pin PAL: %d D registers fed by the XOR of two 2-term sums (/OE pin 13)%s' % (
             nreg, ', %d i/o with enable terms' % (10 - nreg) if nreg < 10 else ''),
             24, 40, 40, c20x, outs, 'L', clock=1, oe=13)
+    # 6L16 and 8L14: one product term per active-low output; the fuse maps
+    # do not order the rows by pin but pair the outer pins from both sides.
+    for name, inputs, rows in (
+            ('P6L16', range(4, 10), [1, 23, 2, 3, 22, 21, 20, 19, 18, 17, 16, 10, 15, 14, 11, 13]),
+            ('P8L14', range(3, 11), [1, 23, 2, 22, 21, 20, 19, 18, 17, 16, 15, 14, 11, 13])):
+        yield pal(name, '24-pin PAL: %d inputs, %d active-low outputs of one term each' % (len(inputs), len(rows)),
+                  24, 2 * len(inputs), len(rows), list(inputs), [(p, r, 1, None, 'c') for r, p in enumerate(rows)], 'L')
 
 
 for part in list(parts_20()) + list(parts_24()):

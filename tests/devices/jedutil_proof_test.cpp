@@ -35,6 +35,7 @@ std::string jedutil_name(const std::string& part) {
     static const std::set<std::string> differs = {"P20C1"};
     if (differs.count(part)) return "";
     static const std::set<std::string> known = jedutil_devices();
+    if (part == "P18P8") return known.count("AMPAL18P8") ? "AMPAL18P8" : "";  // jedutil knows it by its maker's name
     std::string name = part;
     if (part[0] == 'P' && std::isdigit(static_cast<unsigned char>(part[1]))) name = "PAL" + part.substr(1);
     else if (part[0] == 'F' && std::isdigit(static_cast<unsigned char>(part[1]))) name = part.substr(1);
@@ -140,7 +141,8 @@ TEST_F(JedutilProof, EveryKnownPartReadsLikeJedutil) {
     }
     EXPECT_GE(proven, 49);  // every part jedutil knows, as of this library
     for (const char* must : {"P16L8", "P16RP8", "P20X10", "P22V10", "GAL22V10", "F82S100", "F82S153", "GAL16V8_R4",
-                             "GAL16V8_C", "GAL16V8_S", "GAL20V8_R", "GAL20V8_C", "GAL20V8_S"})
+                             "GAL16V8_C", "GAL16V8_S", "GAL20V8_R", "GAL20V8_C", "GAL20V8_S", "P10P8", "P12P6", "P14P4",
+                             "P16P2", "P18P8", "P6L16", "P8L14"})
         EXPECT_TRUE(names.count(must)) << must << " was not proven";
 }
 
