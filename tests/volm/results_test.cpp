@@ -201,6 +201,22 @@ TEST_F(results, a_design_with_nothing_to_build_is_an_error) {
     }
 }
 
+#if defined(VOLM_HAS_VOLMLIB)
+TEST_F(results, a_pass_run_by_its_full_path_from_another_folder_finds_the_library_beside_it) {
+    write(root_ / "work" / "and.vlm", and_passing);
+    std::string command = "cd '" + (root_ / "work").string() + "' && env -u VOLMDEV PATH=/usr/bin:/bin '" +
+                          VOLM_PROGRAM_DIR "/parse' -Iand.vlm -Oand.tm1 >'" + (root_ / "parse.log").string() +
+                          "' 2>&1 </dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read(root_ / "parse.log");
+    EXPECT_TRUE(fs::exists(root_ / "work" / "and.tm1"));
+    // Beside the .tm1, the positions volm reads: the vector's line among them.
+    EXPECT_NE(read(root_ / "work" / "and.pos").find("\nvector U1 2 8:1\n"), std::string::npos)
+        << read(root_ / "work" / "and.pos");
+}
+#endif
+
 TEST(result_names, one_device_takes_the_design_name_several_add_the_reference) {
     EXPECT_EQ(volm::result_name("dec38", "U1", 1, ".jed"), "dec38.jed");
     EXPECT_EQ(volm::result_name("dec38", "U1", 2, ".jed"), "dec38-u1.jed");
