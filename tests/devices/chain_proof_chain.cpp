@@ -317,6 +317,7 @@ std::string compare(const std::string& part, const design& g, const devtest::equ
 
 std::string jedutil_name(const std::string& part) {
     if (part == "P20C1") return "";  // jedutil reads it as two sums
+    if (part == "P18P8") return "AMPAL18P8";  // jedutil knows it by its maker's name
     if (part[0] == 'P' && std::isdigit(static_cast<unsigned char>(part[1]))) return "PAL" + part.substr(1);
     if (part[0] == 'F') return part.substr(1);
     return part.substr(0, part.find('_'));  // GAL16V8_R -> GAL16V8
@@ -361,7 +362,8 @@ TEST_F(ChainProof, EveryPartThatJedutilKnowsGoesThroughTheChain) {
     }
     EXPECT_GE(proven, 49);  // every part jedutil knows, as of this library
     for (const char* must : {"P16L8", "P16R4", "P16RP8", "P20X10", "P22V10", "GAL22V10", "F82S100", "F82S153",
-                             "GAL16V8_R4", "GAL16V8_C", "GAL16V8_S", "GAL20V8_R6", "GAL20V8_S"})
+                             "GAL16V8_R4", "GAL16V8_C", "GAL16V8_S", "GAL20V8_R6", "GAL20V8_S", "P10P8", "P12P6",
+                             "P14P4", "P16P2", "P18P8", "P6L16", "P8L14"})
         EXPECT_TRUE(names.count(must)) << must << " was not proven";
 }
 

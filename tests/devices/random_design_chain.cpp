@@ -49,7 +49,7 @@ struct family_fact {
     feedback_line rf;
 };
 
-constexpr std::array<family_fact, 6> family_facts{{
+constexpr std::array<family_fact, 7> family_facts{{
     // Polarity fuse ahead of the register: the vendor's own assembler reads
     // the active-high registered rf16 of its PAL16RP4 pair on the true
     // column of the feedback pair.
@@ -65,6 +65,8 @@ constexpr std::array<family_fact, 6> family_facts{{
     // Fixed R and X parts: every registered pin is active low (/Q), the
     // feedback is /Q.
     {"PAL", feedback_line::register_q_bar},
+    // The maker's PAL18P8 has no registers.
+    {"AMPAL", feedback_line::register_q_bar},
 }};
 
 feedback_line feedback_of(const std::string& jedutil_part) {
@@ -539,6 +541,7 @@ struct judge {
 };
 
 std::string jedutil_part(const std::string& part) {
+    if (part == "P18P8") return "AMPAL18P8";  // jedutil knows it by its maker's name
     if (part[0] == 'P') return "PAL" + part.substr(1);
     return part.substr(0, part.find('_'));  // GAL16V8_R4 -> GAL16V8
 }
@@ -612,7 +615,8 @@ TEST_F(RandomChainProof, RandomDesignsOnEveryPalAndGalPartProgramTheirSource) {
     // The parts the issue of wrong feedback and i/o cells was about, and a
     // part of each family, must have been exercised (not skipped by name).
     for (const char* must : {"P16L8", "P16R4", "P16RP4", "P16RP6", "P16RP8", "P20X10", "P22V10", "GAL22V10",
-                             "GAL16V8_R4", "GAL16V8_C", "GAL16V8_S", "GAL20V8_R6", "GAL20V8_S", "P16C1", "P12H6"})
+                             "GAL16V8_R4", "GAL16V8_C", "GAL16V8_S", "GAL20V8_R6", "GAL20V8_S", "P16C1", "P12H6",
+                             "P10P8", "P12P6", "P14P4", "P16P2", "P18P8", "P6L16", "P8L14"})
         EXPECT_TRUE(proven.count(must)) << must << " was not proven";
 }
 
