@@ -338,10 +338,10 @@ void equation_mapper::add_literal(const node& n, std::vector<uint8_t>& pattern, 
     const passlib::device_description& d = m_.dev;
     const passlib::pin_description& qd = m_.pin(q);
     uint16_t qflags = m_.pin_flags[static_cast<std::size_t>(q)];
-    if (eq_.enable && q == p_) {
-        m_.pin_flags[static_cast<std::size_t>(p_)] |= pf_enable;
-        return;
-    }
+    // The enabled pin read in its own enable term is read as any other
+    // literal (its register's feedback, or its pin): leaving it out would
+    // program another enable than the design's.
+    if (eq_.enable && q == p_) m_.pin_flags[static_cast<std::size_t>(p_)] |= pf_enable;
     const passlib::input_path* path = nullptr;
     bool flip = false;
     bool feedback = false;

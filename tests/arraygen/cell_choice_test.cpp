@@ -74,6 +74,10 @@ const std::vector<cell_case>& cases() {
          "!Q14 := A; O12 = A; enable O12 = Q14;", {{1792 + 22, 1, '0'}, {1792 + 23, 1, '1'}}},
         {"PAL16RP4 register read back complemented", "P16RP4", "CLK, A pin 1, 2; Q14 pin 14; O12 pin 12;",
          "Q14 := A; O12 = A; enable O12 = !Q14;", {{1792 + 22, 1, '1'}, {1792 + 23, 1, '0'}}},
+        // Pin 23's enable row is row 1 (fuses 44-87); its feedback pair is
+        // columns 2/3, pin 3 is columns 8/9.
+        {"22V10 register read back in its own enable", "P22V10", "CLK, B pin 1, 3; Q23 pin 23;",
+         "Q23 := B; enable Q23 = !Q23 & B;", {{44 + 2, 1, '0'}, {44 + 3, 1, '1'}, {44 + 8, 1, '0'}}},
         {"PAL16R4 register read back", "P16R4", "CLK, A pin 1, 2; Q14 pin 14; O12 pin 12;",
          "Q14 := A; O12 = A; enable O12 = Q14;", {{1792 + 22, 1, '0'}, {1792 + 23, 1, '1'}}},
         {"GAL16V8 simple mode pin read, not driven", "GAL16V8_S", "A pin 2; Y pin 19; X13 pin 13;",

@@ -29,11 +29,11 @@ TEST(ArraygenFiles, OneProgrammedTermIsWhereJedutilFindsIt) {
         {"one100",
          "module one100;\nU1 device 'F82S100';\nI0, I5, I12 pin 9, 4, 24;\nF3 pin 15;\n"
          "equations\n  F3 = I0 & !I5 & I12;\nend one100;\n",
-         "u1.jed", "82S100", &pins_82s100, 48, {"9", "/4", "24"}, 15},
+         "one100.jed", "82S100", &pins_82s100, 48, {"9", "/4", "24"}, 15},
         {"one153",
          "module one153;\nU2 device 'F82S153';\nA, B, C pin 1, 3, 12;\nY pin 16;\n"
          "equations\n  Y = A & !B & C;\nend one153;\n",
-         "u2.jed", "82S153", &pins_82s153, 32, {"1", "/3", "12"}, 16},
+         "one153.jed", "82S153", &pins_82s153, 32, {"1", "/3", "12"}, 16},
     };
     fs::path work = fs::temp_directory_path() / ("jedlist_arraygen_" + std::to_string(::getpid()));
     for (const design_case& c : cases) {
