@@ -240,6 +240,7 @@ void module_walk::device_section(record_head head) {
             hex->write(hex_file_text(mem, options_.output_type));
         } else {
             if (options_.output_type != 0) fatal(m_pal_not_jedec);
+            if (m.security) jedec->write_security();
             jedec->write_fuses(*dev, m.fuses);
         }
     };

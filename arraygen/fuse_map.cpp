@@ -278,6 +278,14 @@ void apply_fuse_statements(tm3_reader& r, device_map& m) {
         r.skip_white();
         if (r.current() == '$') return;
         if (r.current() == eof_char) intermediate(403);
+        if (r.current() == 'G') {
+            // The security fuse is no fuse of the map: the JEDEC file's G
+            // field carries it.
+            r.next();
+            m.security = r.read_hex32() != 0;
+            r.expect(';', 453);
+            continue;
+        }
         read_fuse_statement(r, m.dev.fuse_count, [&](uint32_t fuse, int bit) {
             if (fuse >= m.fuses.size()) {
                 logical(m_fuse_range, static_cast<long>(fuse));

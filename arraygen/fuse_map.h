@@ -77,6 +77,7 @@ struct device_map : passlib::counted, logical_sink {
     bool logical_error = false;
 
     std::vector<uint8_t> fuses;                // PAL and FPLA
+    bool security = false;                     // "G1;" in the X block: the JEDEC file's G field
     std::vector<uint16_t> pin_flags;           // index = pin-record number (0 unused)
     std::vector<std::vector<uint8_t>> row_used;  // per array, per row
     std::vector<int> rows_allocated;           // per array (kind I)

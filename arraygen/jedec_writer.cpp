@@ -73,6 +73,11 @@ void jedec_writer::write_head(const std::string& part_name, const std::string& d
     line_end();
 }
 
+void jedec_writer::write_security() {
+    put("G1*");
+    line_end();
+}
+
 void jedec_writer::write_fuses(const passlib::device_description& dev, const std::vector<uint8_t>& fuses) {
     for (const passlib::fuse_array& a : dev.arrays) {
         put("L" + field_number(a.first_fuse) + " ");

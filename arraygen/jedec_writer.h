@@ -25,6 +25,8 @@ public:
 
     void write_head(const std::string& part_name, const std::string& date, const std::string* design_title,
                     int pin_count, int32_t fuse_count);
+    // "G1*": the programmer blows the security fuse after programming.
+    void write_security();
     void write_fuses(const passlib::device_description& dev, const std::vector<uint8_t>& fuses);
     void write_note(const std::string& comment);
     // One vector: one character per pin 1..np.

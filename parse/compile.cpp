@@ -4,6 +4,7 @@
 #include "parse/parser.h"
 #include "parse/tm1_writer.h"
 #include "passlib/device_file.h"
+#include "passlib/signature_fuses.h"
 
 namespace parse {
 
@@ -37,6 +38,8 @@ device_info load_device_info(const std::string& part) {
     info.nodes = d->node_count;
     info.extra_columns = d->extra_columns;
     info.fuse_count = d->fuse_count;
+    info.kind = d->kind;
+    if (std::optional<int32_t> first = passlib::signature_first_fuse(*d)) info.signature_fuse = *first;
     passlib::release_device(d);
     return info;
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "parse/messages.h"
+#include "passlib/signature_fuses.h"
 #include "passlib/pass_framework.h"
 #include "passlib/token_stream.h"
 
@@ -109,6 +110,7 @@ private:
     void declare(const declaration& d) {
         if (auto* dev = std::get_if<device_decl>(&d)) return declare_device(*dev);
         if (auto* sig = std::get_if<signal_decl>(&d)) return declare_signals(*sig);
+        if (auto* opt = std::get_if<part_option_decl>(&d)) return declare_part_option(*opt);
         declare_values(std::get<value_decl>(d));
     }
 
@@ -223,6 +225,43 @@ private:
             int id = add_symbol(std::move(p), true);
             if (id >= 0) numbers_[key] = id;
         }
+    }
+
+    // The signature and the security fuse belong to the device named with
+    // "in", else to the one declared last before them, as pins do.
+    void declare_part_option(const part_option_decl& o) {
+        const char* word = o.security ? "security" : "signature";
+        int device = o.device ? device_by_name(*o.device) : last_device_;
+        if (device < 0) abort_with(o.where, m_option_before_device, {word, word});
+        symbol& dev = sym(device);
+        if (!dev.loaded) return;
+        if (o.security) {
+            if (dev.info.kind == 'R') abort_with(o.where, m_security_on_prom, {dev.name, dev.info.part_name});
+            dev.security = true;
+            return;
+        }
+        if (dev.info.signature_fuse < 0) {
+            // The PAL22V10's map is the GAL22V10's without the signature.
+            bool pal22v10 = dev.info.pins == 24 && dev.info.fuse_count == 5828;
+            abort_with(o.where, pal22v10 ? m_no_signature_fuses_22v10 : m_no_signature_fuses,
+                       {dev.name, dev.info.part_name});
+        }
+        if (!dev.signature.empty()) abort_with(o.where, m_second_signature, {dev.name, num(dev.signature_line)});
+        std::vector<uint8_t> bytes(passlib::signature_bytes, 0);
+        if (o.text) {
+            // Text fills the bytes from byte 0; a shorter text leaves zero bytes.
+            if (o.text->text.size() > bytes.size())
+                abort_with(o.value_where, m_signature_too_long,
+                           {num(passlib::signature_bytes), o.text->text, num(static_cast<long long>(o.text->text.size())) + " characters"});
+            for (std::size_t i = 0; i < o.text->text.size(); ++i) bytes[i] = static_cast<uint8_t>(o.text->text[i]);
+        } else {
+            // A number: its most significant byte is byte 0.
+            if (o.too_wide) abort_with(o.value_where, m_signature_too_long, {num(passlib::signature_bytes), o.number_text, "more"});
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<uint8_t>(o.value >> (8 * (bytes.size() - 1 - i)));
+        }
+        dev.signature = std::move(bytes);
+        dev.signature_line = o.where.line;
     }
 
     void declare_values(const value_decl& v) {

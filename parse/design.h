@@ -22,6 +22,8 @@ struct device_info {
     int nodes = 0;
     int extra_columns = 0;
     int32_t fuse_count = 0;
+    char kind = 'P';              // 'P' PAL, 'F' FPLA, 'R' PROM
+    int32_t signature_fuse = -1;  // the first of the part's 64 signature fuses; -1 where it has none
 };
 
 // Loads a part by the name the design gives; throws passlib::pass_error when
@@ -61,6 +63,9 @@ struct symbol {
     std::string part;
     bool loaded = false;
     device_info info;
+    std::vector<uint8_t> signature;  // empty, or 8 bytes, byte 0 first
+    int signature_line = 0;
+    bool security = false;           // blow the security fuse
     // pin, node
     int number = 0;
     int device = -1;       // symbol of the owning device

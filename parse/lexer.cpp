@@ -166,7 +166,8 @@ private:
         return b;
     }
 
-    // Decimal, or 0x hexadecimal, 0b binary, 0o octal; 32 bits at most.
+    // Decimal, or 0x hexadecimal, 0b binary, 0o octal. A number of more
+    // than 32 bits is kept for the parser to judge, as a signature takes 64.
     bool read_number(token& t) {
         std::size_t start = pos_;
         unsigned base = 10;
@@ -189,19 +190,18 @@ private:
                 good = false;
                 break;
             }
+            if (value > (~0ull - d) / base) overflow = true;
             value = value * base + d;
-            if (value > 0xffffffffull) overflow = true, value &= 0xffffffffull;
         }
         if (!good) {
             diag_.error(t.where, m_bad_number, {t.text});
             return false;
         }
-        if (overflow) {
-            diag_.error(t.where, m_number_too_big, {t.text});
-            return false;
-        }
         t.kind = token_kind::number;
         t.value = static_cast<uint32_t>(value);
+        t.wide_value = value;
+        t.wide = overflow || value > 0xffffffffull;
+        t.wider_than_64 = overflow;
         return true;
     }
 

@@ -48,6 +48,11 @@ struct token {
     position where;
     std::string text;   // the token as written (names keep their case)
     uint32_t value = 0; // number value; special letter
+    // A number of more than 32 bits: its low 64 bits, and whether it has
+    // more. Only a signature takes such a number; the parser refuses it
+    // anywhere else.
+    uint64_t wide_value = 0;
+    bool wide = false, wider_than_64 = false;
     int code = 0;       // operator code for token_kind::op
     keyword word = keyword::none;
 };

@@ -81,6 +81,14 @@ const entry catalogue[] = {
     {m_vectors_need_device, "test_vectors has no pins to tell its device"},
     {m_vector_too_wide, "%s has %s vector columns, more than a vector can hold"},
 
+    {m_option_before_device, "'%s' comes before any device: declare the device first or write '%s ... in DEVICE'"},
+    {m_no_signature_fuses, "%s is a %s, which has no signature fuses (the GAL16V8, GAL20V8 and GAL22V10 have them)"},
+    {m_no_signature_fuses_22v10,
+     "%s is a %s, which has no signature fuses; 'GAL22V10' names the GAL22V10's fuse map, which has them"},
+    {m_signature_too_long, "a signature is %s bytes, and '%s' has %s"},
+    {m_second_signature, "%s already has a signature (line %s)"},
+    {m_security_on_prom, "%s is a PROM (%s); its programming file has no security fuse"},
+
     {m_fuse_outside, "fuse %s is outside %s, which has fuses 0 to %s"},
     {m_fuse_value_does_not_fit, "value %s does not fit %s fuse(s)"},
     {m_fuses_need_device, "the module has several devices: write 'fuses in DEVICE'"},

@@ -42,6 +42,12 @@ enum message : int {
     m_reg_type_range,
     m_pin_number_not_constant,
     m_no_nodes,
+    m_option_before_device,
+    m_no_signature_fuses,
+    m_no_signature_fuses_22v10,
+    m_signature_too_long,
+    m_second_signature,
+    m_security_on_prom,
     // names and values
     m_undeclared = 60,
     m_not_a_signal,

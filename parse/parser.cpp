@@ -211,8 +211,51 @@ private:
     }
 
     // ------------------------------------------------------------ declarations
+    // "signature" and "security" are keywords only where a name could not
+    // stand: before a string, a number, "in" or (security) ";".
+    bool at_part_option() const {
+        if (!at(token_kind::name) || is_hard_keyword(cur().word)) return false;
+        std::string w = passlib::lower_case(cur().text);
+        const token& n = peek();
+        bool before_in = n.kind == token_kind::name && n.word == keyword::in;
+        if (w == "signature") return n.kind == token_kind::string || n.kind == token_kind::number || before_in;
+        if (w == "security") return n.kind == token_kind::semicolon || before_in;
+        return false;
+    }
+
+    part_option_decl part_option_statement() {
+        part_option_decl o;
+        o.where = cur().where;
+        o.security = passlib::lower_case(cur().text) == "security";
+        advance();
+        if (!o.security) {
+            o.value_where = cur().where;
+            if (at(token_kind::string)) {
+                o.text = string_lit{cur().text, cur().where};
+            } else if (at(token_kind::number)) {
+                o.is_number = true;
+                o.value = cur().wide_value;
+                o.too_wide = cur().wider_than_64;
+                o.number_text = cur().text;
+            } else {
+                fail("the signature in quotes or as a number");
+            }
+            advance();
+        }
+        if (at_word(keyword::in)) {
+            advance();
+            o.device = expect_name("a device name");
+        }
+        expect(token_kind::semicolon, "';'");
+        return o;
+    }
+
     void declaration_statement(module_syntax& m) {
         position start = cur().where;
+        if (at_part_option()) {
+            m.declarations.emplace_back(part_option_statement());
+            return;
+        }
         if (at(token_kind::name) && peek().kind == token_kind::name && peek().word == keyword::device) {
             device_decl d;
             d.name = expect_name();
@@ -410,6 +453,8 @@ private:
             return node;
         }
         case token_kind::number:
+            // Only a signature takes more than 32 bits.
+            if (cur().wide) diag_.error(cur().where, m_number_too_big, {cur().text});
             node->k = expr::kind::number;
             node->value = cur().value;
             node->text = cur().text;

@@ -61,7 +61,21 @@ struct value_decl {
     std::vector<expr_ptr> values;
 };
 
-using declaration = std::variant<device_decl, signal_decl, value_decl>;
+// "signature VALUE [in DEVICE];" and "security [in DEVICE];": the signature
+// bytes and the security fuse of a part.
+struct part_option_decl {
+    bool security = false;
+    position where;
+    std::optional<string_lit> text;  // a signature written as text
+    bool is_number = false;          // a signature written as a number
+    uint64_t value = 0;
+    bool too_wide = false;           // the number has more than 64 bits
+    std::string number_text;
+    position value_where;
+    std::optional<name_ref> device;
+};
+
+using declaration = std::variant<device_decl, signal_decl, value_decl, part_option_decl>;
 
 struct equation {
     position where;

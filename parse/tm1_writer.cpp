@@ -76,6 +76,19 @@ void write_record_head(std::string& out, char letter, const module_design& m, in
     out += '\n';
 }
 
+// The signature as fuse statements, one per byte (the byte's most
+// significant bit on its first fuse), and the security fuse as "G1;".
+std::string part_option_lines(const symbol& device) {
+    std::string out;
+    for (std::size_t k = 0; k < device.signature.size(); ++k) {
+        uint32_t first = static_cast<uint32_t>(device.info.signature_fuse) + 8u * static_cast<uint32_t>(k);
+        for (uint32_t f = first; f < first + 8; ++f) out += (f == first ? "" : ",") + hex(f);
+        out += ":" + hex(device.signature[k]) + ";\n";
+    }
+    if (device.security) out += "G1;\n";
+    return out;
+}
+
 }  // namespace
 
 std::string tm1_header() { return "P1;\nV" + hex(passlib::chain_release) + ";\n"; }
@@ -121,9 +134,15 @@ std::string tm1_module(const module_design& m) {
             out += ";\n";
         }
         if (any) out += "$\n";
+        // The signature and the security fuse open the device's first X
+        // record, so that a fuse statement of the design still has the last
+        // word on single fuses.
+        std::string part_options = part_option_lines(m.symbols[static_cast<std::size_t>(device)]);
         for (const fuse_block_design& b : m.fuses) {
             if (b.device != device || b.statements.empty()) continue;
             write_record_head(out, 'X', m, device);
+            out += part_options;
+            part_options.clear();
             for (const fuse_design& f : b.statements) {
                 for (std::size_t i = 0; i < f.fuses.size(); ++i) {
                     if (i) out += ',';
@@ -132,6 +151,10 @@ std::string tm1_module(const module_design& m) {
                 out += ":" + hex(f.value) + ";\n";
             }
             out += "$\n";
+        }
+        if (!part_options.empty()) {
+            write_record_head(out, 'X', m, device);
+            out += part_options + "$\n";
         }
         for (const vector_design& v : m.vectors) {
             if (v.device != device || v.items.empty()) continue;
