@@ -7,9 +7,12 @@
 // design's truth table at every address.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <regex>
 #include <set>
 
 #include "device_test_support.h"
@@ -612,6 +615,137 @@ TEST_F(ChainProof, PartsJedutilDoesNotReadMatchTheirFuseTables) {
                 }
             }
         }
+    }
+}
+
+// volm on `file` (the design written into a folder of its own): the exit
+// status and the run's messages.
+int run_volm(const std::string& folder, const std::string& file, std::string& log) {
+    FILE* pipe = popen(("cd '" + folder + "' && '" VOLM_BIN_DIR "/volm' " + file + " -o out 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) log += buffer;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The vendor's PAL8L14 source (corpus/vendor/pal8l14/pal8l14.pds) written
+// as a VOLM design with a few vectors: volm grades the vectors and writes
+// the vendor's JEDEC file fuse for fuse (one term per output, so the rows
+// alone place the terms).
+TEST_F(ChainProof, VendorPal8l14SourceProgramsTheVendorsFuses) {
+    const std::string vendor = VOLM_SHARED_DIR "/corpus/vendor/pal8l14/pal8l14.jed";
+    if (!std::filesystem::exists(vendor)) GTEST_SKIP() << "no shared corpus";
+    const std::string folder = dir("pal8l14");
+    devtest::write_text(folder + "/pal8l14.vlm", R"(module pal8l14;
+title 'PAL8L14 Test 1';
+
+U1 device 'PAL8L14';
+
+O1, O2 pin 1, 2;
+I3, I4, I5, I6, I7, I8, I9, I10 pin 3, 4, 5, 6, 7, 8, 9, 10;
+O11 pin 11;
+O13, O14, O15, O16, O17, O18 pin 13, 14, 15, 16, 17, 18;
+O19, O20, O21, O22, O23 pin 19, 20, 21, 22, 23;
+
+equations
+    !O1 = I3;
+    !O2 = I4;
+    !O11 = I5;
+    !O13 = I6;
+    !O14 = I7;
+    !O15 = I8;
+    !O16 = I9;
+    !O17 = I10;
+    !O18 = !I3;
+    !O19 = !I4 & !I9;
+    !O20 = !I5;
+    !O21 = !I6 & !I10;
+    !O22 = !I7;
+    !O23 = !I8;
+
+test_vectors ([I3, I4, I5, I6, I7, I8, I9, I10] -> [O1, O2, O11, O17, O18, O19, O21, O23])
+    [0, 0, 0, 0, 0, 0, 0, 0] -> [1, 1, 1, 1, 0, 0, 0, 0];
+    [1, 1, 1, 1, 1, 1, 1, 1] -> [0, 0, 0, 0, 1, 1, 1, 1];
+    [0, 1, 0, 1, 0, 1, 0, 1] -> [1, 0, 1, 0, 0, 1, 1, 1];
+    [1, 0, 1, 0, 1, 0, 0, 0] -> [0, 1, 0, 1, 1, 0, 0, 0];
+end pal8l14;
+)");
+    std::string log;
+    ASSERT_EQ(run_volm(folder, "pal8l14.vlm", log), 0) << log;
+    const devtest::fuse_list ours = devtest::read_jedec(folder + "/out/pal8l14.jed", 224);
+    const devtest::fuse_list theirs = devtest::read_jedec(vendor, 224);
+    ASSERT_EQ(theirs.size(), 224u);
+    ASSERT_EQ(ours.size(), 224u) << log;
+    for (std::size_t f = 0; f < ours.size(); ++f) EXPECT_EQ(ours[f], theirs[f]) << "fuse " << f;
+}
+
+// Test vectors on the parts with a polarity fuse per output and on the
+// many-output parts: every output gets a sum over the inputs (both
+// polarities where a fuse chooses it, an enable by an input on every
+// second i/o with enable terms), and the vectors, with levels computed here
+// from the equations, must pass VECGRADE's grading in volm. A vector that
+// disagrees with the programmed part makes volm fail.
+TEST_F(ChainProof, VectorsOnThePolarityAndManyOutputPartsPassGrading) {
+    std::mt19937 random(31);
+    for (const char* part : {"P10P8", "P12P6", "P14P4", "P16P2", "P18P8", "P6L16", "P8L14"}) {
+        auto d = load_device(std::string(VOLM_PARTS_DIR) + "`" + part);
+        std::vector<int> inputs, outs;
+        for (int n = 1; n <= d->pin_count; ++n) {
+            if (d->pin(n).has_output) outs.push_back(n);
+            else if (d->pin(n).has_input) inputs.push_back(n);
+        }
+        std::map<int, sop> eq;
+        std::map<int, bool> low;
+        std::map<int, int> enable_pin;
+        std::string src = std::string("module vec;\ntitle 'vectors';\n\nU1 device '") + part + "';\n\n";
+        for (int n : inputs) src += "S" + std::to_string(n) + " pin " + std::to_string(n) + ";\n";
+        for (int n : outs) src += "S" + std::to_string(n) + " pin " + std::to_string(n) + ";\n";
+        src += "\nequations\n";
+        for (std::size_t i = 0; i < outs.size(); ++i) {
+            const int n = outs[i];
+            const output_path& o = d->pin(n).output_path;
+            sop s;
+            for (int t = 0; t < std::min<int>(3, o.term_group.term_count); ++t) {
+                term tm{{inputs[random() % inputs.size()], random() % 2 == 0}};
+                const int b = inputs[random() % inputs.size()];
+                if (b != tm[0].pin) tm.push_back({b, random() % 2 == 0});
+                s.push_back(tm);
+            }
+            eq[n] = s;
+            low[n] = o.inversion.kind == inversion_kind::inverted || (o.inversion.kind == inversion_kind::fuse && i % 2);
+            src += std::string("    ") + (low[n] ? "!" : "") + "S" + std::to_string(n) + " = " + sop_text(s) + ";\n";
+            if (o.enable.kind == enable_kind::term && i % 2) {
+                enable_pin[n] = inputs[i % inputs.size()];
+                src += "    enable S" + std::to_string(n) + " = S" + std::to_string(enable_pin[n]) + ";\n";
+            }
+        }
+        src += "\ntest_vectors ([";
+        for (std::size_t k = 0; k < inputs.size(); ++k) src += (k ? ", S" : "S") + std::to_string(inputs[k]);
+        src += "] -> [";
+        for (std::size_t k = 0; k < outs.size(); ++k) src += (k ? ", S" : "S") + std::to_string(outs[k]);
+        src += "])\n";
+        for (int v = 0; v < 24; ++v) {
+            std::map<int, bool> level;
+            for (int n : inputs) level[n] = random() % 2 == 0;
+            auto value_of = [&](int pin) { return level.at(pin); };
+            src += "    [";
+            for (std::size_t k = 0; k < inputs.size(); ++k) src += (k ? ", " : "") + std::string(level[inputs[k]] ? "1" : "0");
+            src += "] -> [";
+            for (std::size_t k = 0; k < outs.size(); ++k) {
+                const int n = outs[k];
+                const bool enabled = !enable_pin.count(n) || level[enable_pin[n]];
+                src += (k ? ", " : "") + std::string(!enabled ? ".Z." : eval(eq[n], value_of) != low[n] ? "1" : "0");
+            }
+            src += "];\n";
+        }
+        src += "end vec;\n";
+        const std::string folder = dir(std::string("vec_") + part);
+        devtest::write_text(folder + "/vec.vlm", src);
+        std::string log;
+        EXPECT_EQ(run_volm(folder, "vec.vlm", log), 0) << part << "\n" << log << src;
+        const std::string report = devtest::read_text(folder + "/out/vec.rpt");
+        EXPECT_TRUE(std::regex_search(report, std::regex("Seed vectors: +24\n"))) << part << "\n" << report;
     }
 }
 
