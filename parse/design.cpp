@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "parse/gal_modes.h"
 #include "parse/messages.h"
 #include "passlib/signature_fuses.h"
 #include "passlib/pass_framework.h"
@@ -65,6 +66,8 @@ public:
         if (syn_.title) m_.title = syn_.title->text;
         for (const declaration& d : syn_.declarations) guarded([&] { declare(d); });
         for (const equation& e : syn_.equations) guarded([&] { add_equation(e); });
+        // Before the vectors: they are laid out in the chosen mode's columns.
+        for (int device : m_.devices()) guarded([&] { choose_mode(device); });
         for (const vector_block& b : syn_.vectors) guarded([&] { add_vectors(b); });
         for (const fuse_block& b : syn_.fuses) guarded([&] { add_fuses(b); });
         return std::move(m_);
@@ -123,9 +126,15 @@ private:
         if (!valid_part_name(s.part)) {
             diag_.error(d.part.where, m_bad_part_name, {s.part});
         } else {
+            part_resolution r = resolve_part_name(s.part);
+            s.family = r.family;
+            if (r.description != s.part) s.description = r.description;
             try {
-                s.info = devices_(s.part);
+                // Every mode of a family has the same pins: the complex
+                // mode stands for the family until the equations choose.
+                s.info = devices_(s.family.empty() ? r.description : s.family + "_C");
                 s.loaded = true;
+                if (auto n = twin_22v10_note(s.name, s.part, s.info, devices_)) diag_.note(n->first, n->second);
             } catch (const passlib::pass_error& e) {
                 diag_.error(d.part.where, m_device_load_failed, {s.part, trimmed(e.text())});
             }
@@ -597,6 +606,51 @@ private:
         if (target_width > 0 && value_width > 0 && target_width != value_width)
             abort_with(e.assign_where, m_target_size_mismatch, {num(target_width), num(value_width)});
         m_.equations.push_back(std::move(d));
+    }
+
+    // ------------------------------------------------------------ GAL modes
+    void note_signals(const rnode& r, std::vector<int>& out) const {
+        if (r.k == rnode::kind::signal) out.push_back(r.symbol);
+        for (const rnode& i : r.items) note_signals(i, out);
+    }
+
+    // A GAL16V8/20V8 named by its chip marking gets the mode its equations
+    // need; the mode's description then stands for the part.
+    void choose_mode(int device) {
+        symbol& dev = sym(device);
+        if (dev.family.empty() || !dev.loaded) return;
+        std::map<int, pin_use> uses;
+        for (std::size_t i = 0; i < m_.equations.size(); ++i) {
+            const equation_design& e = m_.equations[i];
+            if (e.device != device) continue;
+            std::vector<int> targets, read;
+            note_signals(e.target, targets);
+            note_signals(e.value, read);
+            for (int t : targets) {
+                const symbol& p = sym(t);
+                pin_use& u = uses[p.number];
+                u.name = p.name;
+                if (u.first_equation < 0) u.first_equation = static_cast<int>(i);
+                if (e.enable) u.enabled = true;
+                else if (e.registered) u.registered = true;
+                else u.combinatorial = true;
+            }
+            for (int r : read) {
+                pin_use& u = uses[sym(r).number];
+                u.name = sym(r).name;
+                u.read = true;
+            }
+        }
+        mode_choice c;
+        try {
+            c = choose_gal_mode(dev.name, dev.part, dev.family, uses, devices_);
+            if (c.fits) dev.info = devices_(c.description);
+        } catch (const passlib::pass_error& e) {
+            abort_with(dev.where, m_device_load_failed, {dev.part, trimmed(e.text())});
+        }
+        if (!c.fits) abort_with(dev.where, m_gal_no_mode, c.error);
+        dev.description = c.description;
+        diag_.note(m_gal_mode_chosen, c.note);
     }
 
     // ------------------------------------------------------------ test vectors

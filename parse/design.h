@@ -15,6 +15,17 @@
 
 namespace parse {
 
+// A pin of a part as the mode choice of the GAL16V8/20V8 sees it.
+struct pin_cell {
+    enum class kind { other, input, output, io, clock, output_enable };
+    enum class enable { always, term, pin };
+    kind k = kind::other;
+    bool registered = false;
+    bool feedback = false;  // an output that the equations can read back
+    enable en = enable::always;
+    int enable_pin = 0;
+};
+
 // What PARSE needs to know of a part.
 struct device_info {
     std::string part_name;
@@ -24,6 +35,7 @@ struct device_info {
     int32_t fuse_count = 0;
     char kind = 'P';              // 'P' PAL, 'F' FPLA, 'R' PROM
     int32_t signature_fuse = -1;  // the first of the part's 64 signature fuses; -1 where it has none
+    std::vector<pin_cell> cells;  // pins 1 to `pins`; empty where the provider does not say
 };
 
 // Loads a part by the name the design gives; throws passlib::pass_error when
@@ -60,7 +72,9 @@ struct symbol {
     position where;
     int table_index = -1;  // entry number in the .tm1 symbol table
     // device
-    std::string part;
+    std::string part;         // as the design writes it
+    std::string description;  // the library's name for it when that differs (a chip marking, a chosen mode)
+    std::string family;       // "GAL16V8" or "GAL20V8" when the equations choose the mode
     bool loaded = false;
     device_info info;
     std::vector<uint8_t> signature;  // empty, or 8 bytes, byte 0 first

@@ -94,6 +94,15 @@ const entry catalogue[] = {
     {m_fuses_need_device, "the module has several devices: write 'fuses in DEVICE'"},
     {m_fuse_value_special, "a fuse value must be a number"},
     {m_fuse_list_empty, "a fuse statement needs at least one fuse"},
+
+    {m_gal_no_mode, "%s %s fits no %smode: %s"},
+    {m_gal_mode_chosen, "%s %s in %s mode (%s): %s"},
+    {m_pal22v10_named,
+     "%s %s is the PAL22V10, whose JEDEC file has %s fuses; GAL22V10 or ATF22V10B/C names the GAL22V10 (%s fuses, "
+     "with the signature)"},
+    {m_gal22v10_named,
+     "%s %s is the GAL22V10, whose JEDEC file has %s fuses with the signature; 22V10 or PAL22V10 names the "
+     "PAL22V10 (%s fuses)"},
 };
 
 }  // namespace

@@ -87,6 +87,11 @@ enum message : int {
     m_fuses_need_device,
     m_fuse_value_special,
     m_fuse_list_empty,
+    // the part a chip marking names, the mode of a GAL16V8/20V8
+    m_gal_no_mode = 140,
+    m_gal_mode_chosen,   // a note
+    m_pal22v10_named,    // a note
+    m_gal22v10_named,    // a note
 };
 
 // The text of a message with its arguments filled in.

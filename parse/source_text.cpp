@@ -53,6 +53,10 @@ void diagnostics::warning(position where, int number, const std::vector<std::str
     show(where, "warning", message_text(number, args));
 }
 
+void diagnostics::note(int number, const std::vector<std::string>& args) {
+    if (stream_) *stream_ << "Note: " << message_text(number, args) << "\n";
+}
+
 void diagnostics::show(position where, const char* kind, const std::string& text) {
     if (stream_) {
         std::ostream& s = *stream_;

@@ -48,6 +48,8 @@ public:
     void error(position where, int number, const std::vector<std::string>& args = {});
     // Shown like an error, but neither counted nor kept: the design still compiles.
     void warning(position where, int number, const std::vector<std::string>& args = {});
+    // A line "Note: ..." on what PARSE decided for the design.
+    void note(int number, const std::vector<std::string>& args = {});
     int count() const { return static_cast<int>(list_.size()); }
     bool full() const { return full_; }
     const std::vector<diagnostic>& list() const { return list_; }

@@ -109,7 +109,8 @@ std::string tm1_module(const module_design& m) {
     for (int id : m.table) {
         const symbol& s = m.symbols[static_cast<std::size_t>(id)];
         if (s.k == symbol::kind::device) {
-            out += "3" + s.part + " " + s.name + ";\n";
+            const std::string& part = s.description.empty() ? s.part : s.description;
+            out += "3" + part + " " + s.name + ";\n";
         } else {
             const symbol& dev = m.symbols[static_cast<std::size_t>(s.device)];
             out += (s.k == symbol::kind::node ? "2" : "1") + hex(static_cast<uint32_t>(s.number)) + " " +
