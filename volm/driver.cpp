@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "parse/tm1_scan.h"
 #include "passlib/pass_framework.h"
+#include "volm/listing.h"
 #include "volm/results.h"
 
 namespace volm {
@@ -37,6 +39,9 @@ const char driver_usage[] =
     "  -k, --keep              keep the intermediate files (.tm1, .tm2, .tm3)\n"
     "  -g, --generate          VECGRADE also generates test vectors for the faults the\n"
     "                          design's vectors leave undetected (<device>.inc files)\n"
+    "  -l                      write a listing: per device the pin-out, modes, placed\n"
+    "                          equations and a fuse plot (<design>.lst)\n"
+    "  --listing FILE          write the listing to FILE\n"
     "  -h, --help              show this text\n";
 
 namespace {
@@ -87,6 +92,11 @@ driver_options parse_driver_arguments(const std::vector<std::string>& args) {
             o.keep = true;
         } else if (a == "-g" || a == "--generate") {
             o.generate = true;
+        } else if (a == "-l") {
+            o.listing = true;
+        } else if (a == "--listing") {
+            o.listing = true;
+            o.listing_file = value(a);
         } else if (a == "-p" || a == "--pal") {
             o.pal = true;
         } else if (a == "-o" || a == "--output") {
@@ -436,6 +446,17 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
                 code = 1;
                 break;
             }
+        }
+    }
+    if (o.listing && code != 1 && std::find(written.begin(), written.end(), ".out") != written.end()) {
+        std::string target =
+            o.listing_file.empty() ? (fs::path(out_dir) / (plan.base + ".lst")).string() : o.listing_file;
+        std::string problem = write_listing((fs::path(out_dir) / plan.file(".out")).string(), target, plan.base, out_dir);
+        if (!problem.empty()) {
+            std::cerr << "\nvolm: no listing: " << problem << "\n";
+            code = 1;
+        } else if (o.listing_file.empty()) {
+            written.push_back(".lst");
         }
     }
     // When the chain is cut short, the last file written is the result of

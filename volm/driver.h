@@ -33,6 +33,8 @@ struct driver_options {
     std::optional<int> output_type;  // ARRAYGEN -D: 0 JEDEC, 82/87 Motorola, 83/88 Intel
     bool keep = false;             // keep the intermediate files
     bool generate = false;         // VECGRADE also generates vectors and writes them out
+    bool listing = false;          // write the listing (docs/parse.md) after ARRAYGEN
+    std::string listing_file;      // its name; empty: <design>.lst in the output folder
     bool pal = false;              // the design is a PAL-assembler source, whatever its extension
     bool help = false;
 };
