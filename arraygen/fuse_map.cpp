@@ -206,9 +206,16 @@ void complete_map(device_map& m) {
                         s = &e;
                 if ((!s || s->feedback_mode() == 0) && pd.fuse_triple[2] >= 0) m.set(pd.fuse_triple[2], intact);
             }
-            // A cell read but not driven becomes an input where the part
-            // has a fuse for it, so its output does not fight the signal.
-            if ((flags & pf_input) && d.has_feature(feature::input_cell_fuses) && in_range(m, feature::input_cell_fuses, p))
+            // A cell the design names but does not drive becomes an input
+            // where the part has a fuse for it, so its output does not fight
+            // the signal; that holds too where minimising took every
+            // literal of the pin out of the equations.
+            bool declared = false;
+            for (const symbol& e : m.symbols.entries)
+                if ((e.kind == 1 || e.kind == 2) && e.device_ref == m.device_symbol && static_cast<int>(e.pin_number) == p)
+                    declared = true;
+            if ((declared || (flags & pf_input)) && d.has_feature(feature::input_cell_fuses) &&
+                in_range(m, feature::input_cell_fuses, p))
                 m.set(input_cell_fuse(m, p), blown);
             if (op.inversion.kind == passlib::inversion_kind::kind_e)
                 for (int i = 0; i < 4; ++i) m.set(op.inversion.fuse + i, blown);

@@ -82,6 +82,8 @@ const std::vector<cell_case>& cases() {
          "Q14 := A; O12 = A; enable O12 = Q14;", {{1792 + 22, 1, '0'}, {1792 + 23, 1, '1'}}},
         {"GAL16V8 simple mode pin read, not driven", "GAL16V8_S", "A pin 2; Y pin 19; X13 pin 13;",
          "Y = A & X13;", {{2126, 1, '1'}, {2120, 6, '0'}, {2127, 1, '0'}}},
+        {"GAL16V8 simple mode pin named, its literal minimised away", "GAL16V8_S", "A pin 2; Y pin 19; X13 pin 13;",
+         "Y = A & X13 # A & !X13;", {{2126, 1, '1'}}},
         {"GAL16V8 simple mode pin driven", "GAL16V8_S", "A pin 2; Y pin 19; X13 pin 13;",
          "Y = A & X13; X13 = !A;", {{2120, 8, '0'}}},
     };
