@@ -15,6 +15,8 @@ using passlib::enable_kind;
 std::string part_of(const std::string& chip_part) {
     std::string name = chip_part;
     passlib::upper_text(name);
+    // The maker's prefix of an AMPAL18P8 names the same part as PAL18P8.
+    if (name.rfind("AMPAL", 0) == 0) name = name.substr(2);
     if (name.rfind("PAL", 0) != 0) return "";
     name = name.substr(3);
     if (pal2volm::find_device(name)) return name;
