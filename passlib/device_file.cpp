@@ -725,6 +725,21 @@ std::unique_ptr<device_description> load_device(std::string_view name, device_fo
     raise(message_family::fatal, fatal_cannot_open, format_message(s.cant_open, part.c_str(), ".dev"));
 }
 
+std::vector<std::string> library_part_names(std::istream& lib) {
+    std::vector<std::string> names;
+    long long index_offset = 0, count = 0;
+    if (!index_number(lib, index_offset)) return names;
+    lib.clear();
+    if (!lib.seekg(static_cast<std::streamoff>(index_offset)) || !index_number(lib, count)) return names;
+    std::string line;
+    if (!std::getline(lib, line)) return names;  // rest of the count line
+    for (long long i = 0; i < count && std::getline(lib, line); ++i) {
+        std::size_t end = lower_case(line).find(".dev ");
+        if (end != std::string::npos && end > 0) names.push_back(lower_case(line.substr(0, end)));
+    }
+    return names;
+}
+
 void release_device(std::unique_ptr<device_description>& device) { device.reset(); }
 
 }  // namespace passlib

@@ -299,6 +299,11 @@ const device_settings& settings_for(device_form form);
 std::unique_ptr<device_description> load_device(std::string_view name,
                                                 device_form form = device_form::full);
 
+// The parts the index of a library (`volmlib.dev`) lists, by the index's
+// names without ".dev" (lower case, aliases included), in index order; empty
+// when `lib` is not a library.
+std::vector<std::string> library_part_names(std::istream& lib);
+
 // Frees the arrays and the pin table; the pointer becomes null.
 void release_device(std::unique_ptr<device_description>& device);
 

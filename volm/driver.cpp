@@ -187,12 +187,24 @@ std::string program_directory(const char* argv0) {
 
 namespace {
 
+// A line of a pass's error stream that begins with `from` and ":" begins
+// with `to` instead: the passes run in the output folder and name the
+// design by the name they were given, the user knows it by the name typed.
+struct line_prefix {
+    std::string from, to;
+    std::string operator()(const std::string& line) const {
+        if (from.empty() || from == to || line.compare(0, from.size() + 1, from + ":") != 0) return line;
+        return to + line.substr(from.size());
+    }
+};
+
 // Runs one program in `dir` with standard input from /dev/null, so that no
 // pass ever waits for an answer to a prompt. Returns its exit code, or -1
 // when it could not be started. With `captured`, what the program writes
-// on its error stream is also kept there (it still goes to ours).
+// on its error stream is also kept there (it still goes to ours, its lines
+// with `prefix` changed).
 int run_program(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
-                std::string* captured = nullptr) {
+                std::string* captured = nullptr, const line_prefix& prefix = {}) {
     std::vector<std::string> argv_text{path};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -221,14 +233,27 @@ int run_program(const std::string& path, const std::vector<std::string>& args, c
     if (captured) {
         close(pipe_ends[1]);
         char buffer[4096];
+        // Whole lines are passed on when a prefix is to be changed; the
+        // passes that name the design write whole lines.
+        std::string pending;
+        auto pass_on = [&](const std::string& text) {
+            *captured += text;
+            std::cerr << text;
+            std::cerr.flush();
+        };
         for (;;) {
             ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
-            captured->append(buffer, static_cast<std::size_t>(n));
-            std::cerr.write(buffer, n);
-            std::cerr.flush();
+            if (prefix.from.empty()) {
+                pass_on(std::string(buffer, static_cast<std::size_t>(n)));
+                continue;
+            }
+            pending.append(buffer, static_cast<std::size_t>(n));
+            for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+                pass_on(prefix(pending.substr(0, end + 1)));
         }
+        if (!pending.empty()) pass_on(prefix(pending));
         close(pipe_ends[0]);
     }
     int status = 0;
@@ -277,6 +302,17 @@ std::vector<fs::path> set_device_search(const driver_options& o, const std::stri
     if (const char* old = std::getenv("VOLMDEV"); old && *old) list += std::string(";") + old;
     setenv("VOLMDEV", list.c_str(), 1);
     return links;
+}
+
+// The front passes name the design in their messages: by the name the
+// user typed (a translated source's .vlm by its name in the output folder
+// as the user gave that).
+line_prefix shown_prefix(const chain_step& step, const run_plan& plan) {
+    if (std::strcmp(step.pass, "PAL2VOLM") == 0 || std::strcmp(step.pass, "EQN2VOLM") == 0)
+        return {plan.input, plan.options.design};
+    if (std::strcmp(step.pass, "PARSE") == 0)
+        return {plan.translated() ? plan.file(".vlm") : plan.input, shown_design(plan)};
+    return {};
 }
 
 bool tm1_has_vectors(const std::string& path) {
@@ -416,8 +452,9 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
         const bool grading = std::strcmp(step.pass, "VECGRADE") == 0;
         std::string messages;
         results.before_pass(step.pass, plan, std::cerr);
-        int rc = run_program(path, step.arguments(plan), out_dir, grading ? &messages : nullptr);
+        int rc = run_program(path, step.arguments(plan), out_dir, &messages, shown_prefix(step, plan));
         results.after_pass(step.pass, std::cerr);
+        results.place_errors(step.pass, messages, plan, std::cerr);
         if (grading) {
             rc = results.after_grading(messages, rc, std::cerr);
             if (rc == 2) {

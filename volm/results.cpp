@@ -10,6 +10,7 @@
 
 #include "passlib/device_file.h"
 #include "passlib/pass_framework.h"
+#include "volm/pass_errors.h"
 
 namespace volm {
 
@@ -119,6 +120,8 @@ bool run_results::after_parse(const std::string& positions_file, run_plan& plan,
     std::ifstream in(positions_file);
     positions_ = parse::read_positions(in);
     translated_ = plan.translated();
+    if (plan.options.reduction) reduction_ = *plan.options.reduction;
+    else if (!plan.design_sets_reduction) reduction_ = 2;  // the driver asks REDUCE for PRESTO
     if (!positions_) return true;  // a PARSE that writes none: the names stay the passes' own
     if (positions_->modules.empty()) {
         message << options_.design << ": error: the design holds no module, so there is nothing to build"
@@ -228,6 +231,11 @@ void run_results::after_pass(const std::string&, std::ostream& message) {
     renamed_.clear();
 }
 
+std::string shown_design(const run_plan& plan) {
+    if (!plan.translated()) return plan.options.design;
+    return (fs::path(plan.options.output_dir) / (plan.base + ".vlm")).lexically_normal().string();
+}
+
 std::string run_results::where_shown() const {
     if (!positions_ || options_.design.empty()) return options_.design;
     if (!translated_) return options_.design;
@@ -235,6 +243,23 @@ std::string run_results::where_shown() const {
     fs::path made = fs::path(options_.output_dir) / (base_ + ".vlm");
     std::string shown = made.lexically_normal().string();
     return shown;
+}
+
+void run_results::place_errors(const std::string& pass, const std::string& messages, const run_plan& plan,
+                               std::ostream& message) const {
+    error_context context;
+    context.shown = shown_design(plan);
+    context.source = plan.translated() ? (fs::path(out_dir_) / plan.file(".vlm")).string() : options_.design;
+    context.out_dir = out_dir_;
+    if (pass == "PARSE") {
+        report_unloadable_parts(context, read_unloadable_parts(messages), message);
+        return;
+    }
+    if (!positions_) return;
+    context.positions = &*positions_;
+    context.parts = parts_;
+    context.reduction = reduction_;
+    report_pass_errors(context, read_pass_errors(pass, messages), message);
 }
 
 int run_results::after_grading(const std::string& messages, int exit_code, std::ostream& message) {

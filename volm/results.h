@@ -65,6 +65,10 @@ struct grading_messages {
 // X not supported".
 grading_messages read_grading_messages(const std::string& text);
 
+// The design as the user sees it in messages: as given, or for a
+// translated source the .vlm the run makes in the output folder.
+std::string shown_design(const run_plan& plan);
+
 // The results of one run: reads PARSE's position file, decides what the
 // device-named files are called, keeps the files of other runs that a pass
 // would write over, and turns VECGRADE's failures into messages at the
@@ -90,6 +94,13 @@ public:
     // JEDEC or PROM file is then removed).
     int after_grading(const std::string& messages, int exit_code, std::ostream& message);
 
+    // After a pass: each of its errors that names a signal, pin or device
+    // of the design, at its place in the source, with a note where one
+    // helps; after PARSE, the library's names nearest to a part it could
+    // not load.
+    void place_errors(const std::string& pass, const std::string& messages, const run_plan& plan,
+                      std::ostream& message) const;
+
     // A file of the run under its stem name: says so if another run wrote it.
     void check_own(const std::string& name, std::ostream& message) const;
     // The files the run leaves, by their final names, recorded as the design's.
@@ -108,6 +119,7 @@ private:
     std::map<std::string, std::string> parts_;    // device -> part name
     std::string hex_extension_ = ".p88";
     bool translated_ = false;
+    std::optional<int> reduction_;                // REDUCE's choice; none when the design's flag chose
     std::map<std::string, std::string> renamed_;  // pass's name -> final name
     std::vector<std::string> aside_;              // names put aside for the current pass
     std::vector<std::string> results_;            // final names of the device files
