@@ -197,10 +197,13 @@ const std::vector<error_form>& error_forms() {
             {"ARRAYGEN", arraygen_form(msg::m_mode1_set), named_by::pin_number, decl, none},
             {"ARRAYGEN", arraygen_form(msg::m_mode0_set), named_by::pin_number, decl, none},
         };
-        // The device loader of every pass, in its two wordings.
-        for (passlib::device_form form : {passlib::device_form::full, passlib::device_form::vecgrade})
-            f.push_back({nullptr, passlib::settings_for(form).cant_open, named_by::part, shown_at::device,
-                         hint_kind::nearest_parts});
+        // The device loader of every pass; its forms differ only in the
+        // family's prefix ("Fatal error: ", "? Fatal error: "), which the
+        // driver's line does not repeat.
+        const std::string loader = passlib::settings_for(passlib::device_form::full).cant_open;
+        const std::size_t family_end = loader.find("error: ");
+        f.push_back({nullptr, family_end == std::string::npos ? loader : loader.substr(family_end + 7),
+                     named_by::part, shown_at::device, hint_kind::nearest_parts});
         return f;
     }();
     return forms;

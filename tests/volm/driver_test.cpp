@@ -346,10 +346,12 @@ TEST_F(chain, a_design_path_too_long_for_parse_is_read_through_a_link) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(out_ / "volm~d.vlm")));
     EXPECT_EQ(read(d), with_vectors);
 
-    // PARSE's messages name the file it read; the link goes when it fails too.
+    // PARSE's messages name the design as it was given, not the link it
+    // read; the link goes when it fails too.
     write(d, "module d; U1 device 'P16L8'; A pin 1;\nequations Q = A;\nend d;\n");
     EXPECT_EQ(run({d.string(), "-o", out_.string(), "-d", devices()}), 1);
-    EXPECT_NE(err_.find("volm~d.vlm:2:11: error: undeclared name 'Q'"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("\n" + d.string() + ":2:11: error: undeclared name 'Q'\n"), std::string::npos) << err_;
+    EXPECT_EQ(err_.find("volm~d.vlm:"), std::string::npos) << err_;
     EXPECT_FALSE(fs::exists(fs::symlink_status(out_ / "volm~d.vlm")));
 }
 

@@ -169,8 +169,8 @@ TEST(GalOptions, APartWithoutSignatureFusesOrABadSignatureIsRefusedAtItsSourceLi
                              "\nA, B pin 2, 3;\nY pin 19;\nequations\n    Y = A & B;\nend ues;\n";
         std::string log;
         EXPECT_EQ(run_volm(dir, source, log), 1) << log;
-        // PARSE names the design as the passes see it, from the output folder.
-        EXPECT_NE(log.find("../" + std::string(c.message) + "\n"), std::string::npos) << log;
+        // PARSE's messages name the design as it was typed, not from the output folder.
+        EXPECT_NE(log.find("\n" + std::string(c.message) + "\n"), std::string::npos) << log;
         EXPECT_FALSE(fs::exists(dir / "out" / "design.jed"));
     }
 }
