@@ -271,8 +271,6 @@ void add_default_extension(std::string& name, const char* ext) {
     name += ext;
 }
 
-namespace {
-
 // The same file under two names (a link, "./x", a different spelling of
 // the directory): opening the second for writing would destroy the first.
 bool same_file(const std::string& a, const std::string& b) {
@@ -286,6 +284,8 @@ bool is_directory(const std::string& name) {
     struct stat st {};
     return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+namespace {
 
 std::string prompt(const char* question) {
     err() << question;

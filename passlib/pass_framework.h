@@ -170,6 +170,14 @@ void open_pass_files(const char* input_ext, const char* output_ext);
 // result would not fit the 64-byte buffer.
 void add_default_extension(std::string& name, const char* ext);
 
+// True when both names exist and are one file (device and inode): a link,
+// "./x" or another spelling of the folder. Every program checks each file it
+// writes against each file it reads with this before opening it for writing.
+bool same_file(const std::string& a, const std::string& b);
+// True when the name is a folder: opening one for reading succeeds, so input
+// files are checked with this and refused as "unable to open input file".
+bool is_directory(const std::string& name);
+
 // The output stream of the pass.
 std::ostream& out();
 void put_char(int c);

@@ -35,6 +35,10 @@ void device_job::write_output(std::ostream* output) {
     std::ofstream file;
     if (!output) {
         std::string path = output_file_name();
+        // A design named after the input (or the report) under -J would
+        // otherwise write over it while it is still being read.
+        if (s_.input_given && passlib::same_file(path, s_.input_name)) command_line_error(4);
+        if (s_.list_given && passlib::same_file(path, s_.list_name)) command_line_error(7);
         file.open(path, std::ios::binary | std::ios::trunc);
         if (!file) stop(passlib::format_text(text(msg::cant_open_output), path.c_str()));
         output = &file;

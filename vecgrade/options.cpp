@@ -302,13 +302,17 @@ settings process_command_line(const std::vector<std::string>& args, console& con
     if (s.output_dir_given && !s.output_name.empty()) s.output_name = s.output_dir + s.output_name;
 
     if (s.input_given && s.input_name.empty()) command_line_error(2, s.input_name);
-    if (s.input_given && s.output_flag && s.input_name == s.output_name) command_line_error(4);
-    if (s.list_given && s.input_given && s.list_name == s.input_name) command_line_error(6);
-    if (s.list_given && !s.output_name.empty() && s.list_name == s.output_name) command_line_error(7);
+    // Names are compared as files (device and inode) as well as text, so that
+    // "./u1.jed", a -J prefix or a link never truncates the input or the
+    // report before it is read.
+    auto same = [](const std::string& a, const std::string& b) { return a == b || passlib::same_file(a, b); };
+    if (s.input_given && s.output_flag && same(s.input_name, s.output_name)) command_line_error(4);
+    if (s.list_given && s.input_given && same(s.list_name, s.input_name)) command_line_error(6);
+    if (s.list_given && !s.output_name.empty() && same(s.list_name, s.output_name)) command_line_error(7);
 
     if (s.input_given) {
         files.owned_input = std::make_unique<std::ifstream>(s.input_name, std::ios::binary);
-        if (!*files.owned_input) command_line_error(2, s.input_name);
+        if (!*files.owned_input || passlib::is_directory(s.input_name)) command_line_error(2, s.input_name);
         files.input = files.owned_input.get();
     } else {
         files.input = con.in;

@@ -5,7 +5,8 @@
 //        -> .tm3 -> ARRAYGEN -> .out + JEDEC/PROM files -> VECGRADE
 //
 // An equation source (.eqn) goes through EQN2VOLM where a .pal goes through
-// PAL2VOLM.
+// PAL2VOLM, and a GAL-assembler source (its first line names the GAL; a
+// .pld, .gal or .pal file) through GAL2VOLM.
 //
 // The passes are found next to the volm program itself. The chain runs as
 // far as it exists: when a pass program is missing, the driver says so and
@@ -62,7 +63,9 @@ struct run_plan {
     std::string input;      // the design as the passes see it (relative to the output dir)
     bool pal_input = false;    // PAL2VOLM translates the design first
     bool eqn_input = false;    // EQN2VOLM translates the design first
-    bool translated() const { return pal_input || eqn_input; }
+    bool pds_input = false;    // PDS2VOLM translates the design first
+    bool gal_input = false;    // GAL2VOLM translates the design first
+    bool translated() const { return pal_input || eqn_input || pds_input || gal_input; }
     bool has_vectors = false;  // found in the .tm1 once PARSE has run
     bool design_sets_reduction = false;  // a module's flag gives REDUCE its choice
     int prom_output = 0;       // ARRAYGEN -D for a PROM design without -t (Intel hex)
