@@ -24,11 +24,12 @@ namespace volm {
 namespace fs = std::filesystem;
 
 const char driver_usage[] =
-    "usage: volm design.vlm|design.pal|design.eqn [options]\n"
+    "usage: volm design.vlm|design.pal|design.eqn|design.pds [options]\n"
     "  -p, --pal               the design is a PAL-assembler source whatever its\n"
     "                          extension (.pds, .palasm, .asm, .txt ...); PAL2VOLM\n"
     "                          translates it first, as it does a .pal file (a .eqn\n"
-    "                          equation source goes through EQN2VOLM)\n"
+    "                          equation source goes through EQN2VOLM, a PALASM 4\n"
+    "                          .pds design through PDS2VOLM)\n"
     "  -o DIR, --output DIR    write every file of the run into DIR (default: .)\n"
     "  -d DIR, --devices DIR   look for device descriptions in DIR first\n"
     "  -r N, --reduce N        reduction choice for REDUCE: 0 none, 1 simple, 2 PRESTO\n"
@@ -74,6 +75,23 @@ std::string pal_part_line(const std::string& path, const std::string& extension)
         return part ? word : std::string();
     }
     return {};
+}
+
+// A PALASM 4 design opens, after blank and comment lines, with a
+// declaration keyword (TITLE ... CHIP); a PAL-assembler source opens with
+// its part.
+bool palasm4_design(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t start = line.find_first_not_of(" \t\r\f");
+        if (start == std::string::npos || line[start] == ';') continue;
+        std::string word = passlib::lower_case(line.substr(start, line.find_first_of(" \t\r;", start) - start));
+        for (const char* keyword : {"title", "pattern", "revision", "author", "company", "date", "chip"})
+            if (word == keyword) return true;
+        return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -145,6 +163,8 @@ const std::vector<chain_step>& chain_steps() {
         {"PAL2VOLM", "pal2volm", ".vlm", false, [](const run_plan& p) { return p.pal_input; },
          [](const run_plan& p) { return std::vector<std::string>{"-I" + p.input, "-O" + p.file(".vlm")}; }},
         {"EQN2VOLM", "eqn2volm", ".vlm", false, [](const run_plan& p) { return p.eqn_input; },
+         [](const run_plan& p) { return std::vector<std::string>{"-I" + p.input, "-O" + p.file(".vlm")}; }},
+        {"PDS2VOLM", "pds2volm", ".vlm", false, [](const run_plan& p) { return p.pds_input; },
          [](const run_plan& p) { return std::vector<std::string>{"-I" + p.input, "-O" + p.file(".vlm")}; }},
         {"PARSE", "parse", ".tm1", true, [](const run_plan&) { return true; },
          [](const run_plan& p) {
@@ -308,7 +328,8 @@ std::vector<fs::path> set_device_search(const driver_options& o, const std::stri
 // user typed (a translated source's .vlm by its name in the output folder
 // as the user gave that).
 line_prefix shown_prefix(const chain_step& step, const run_plan& plan) {
-    if (std::strcmp(step.pass, "PAL2VOLM") == 0 || std::strcmp(step.pass, "EQN2VOLM") == 0)
+    if (std::strcmp(step.pass, "PAL2VOLM") == 0 || std::strcmp(step.pass, "EQN2VOLM") == 0 ||
+        std::strcmp(step.pass, "PDS2VOLM") == 0)
         return {plan.input, plan.options.design};
     if (std::strcmp(step.pass, "PARSE") == 0)
         return {plan.translated() ? plan.file(".vlm") : plan.input, shown_design(plan)};
@@ -376,7 +397,8 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     plan.stem = work_stem(plan.base);
     const std::string extension = passlib::lower_case(fs::path(o.design).extension().string());
     plan.pal_input = o.pal || extension == ".pal";
-    if (!plan.pal_input) {
+    plan.pds_input = !plan.pal_input && extension == ".pds" && palasm4_design(o.design);
+    if (!plan.pal_input && !plan.pds_input) {
         std::string part = pal_part_line(o.design, extension);
         if (!part.empty()) {
             std::cerr << "volm: '" << o.design << "' begins with the part line '" << part
@@ -413,7 +435,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     const std::size_t first_limit = plan.translated() ? pal2volm_name_limit : pass_name_limit;
     fs::path link;
     if (plan.input.size() > first_limit) {
-        std::string name = short_stem(plan.base) + (plan.pal_input ? ".pal" : plan.eqn_input ? ".eqn" : ".vlm");
+        std::string name = short_stem(plan.base) + (plan.pal_input ? ".pal" : plan.eqn_input ? ".eqn" : plan.pds_input ? ".pds" : ".vlm");
         link = fs::path(out_dir) / name;
         fs::remove(link, ec);
         fs::create_symlink(fs::absolute(o.design), link, ec);
@@ -423,7 +445,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
             return 1;
         }
         std::cerr << "volm: '" << o.design << "' is a longer name than "
-                  << (plan.pal_input ? "PAL2VOLM" : plan.eqn_input ? "EQN2VOLM" : "PARSE")
+                  << (plan.pal_input ? "PAL2VOLM" : plan.eqn_input ? "EQN2VOLM" : plan.pds_input ? "PDS2VOLM" : "PARSE")
                   << " takes (" << first_limit << " characters); it reads the design as '" << name
                   << "' in the output folder\n";
         plan.input = name;
