@@ -67,7 +67,7 @@ open_files open_named_files(file_names names, std::istream& answers) {
         f.input = &std::cin;
     } else {
         f.owned_input = std::make_unique<std::ifstream>(names.input, std::ios::binary);
-        if (!*f.owned_input) command_line_error(cannot_open_input, names.input);
+        if (!*f.owned_input || passlib::is_directory(names.input)) command_line_error(cannot_open_input, names.input);
         f.input = f.owned_input.get();
     }
     if (!names.output_given) {
@@ -77,7 +77,9 @@ open_files open_named_files(file_names names, std::istream& answers) {
     if (names.output.empty()) {
         f.output = &std::cout;
     } else {
-        if (!names.input.empty() && names.input == names.output) command_line_error(same_names);
+        // As files, not names: "./x.pal" or a link would truncate the source.
+        if (!names.input.empty() && (names.input == names.output || passlib::same_file(names.input, names.output)))
+            command_line_error(same_names);
         f.owned_output = std::make_unique<std::ofstream>(names.output, std::ios::binary | std::ios::trunc);
         if (!*f.owned_output) command_line_error(cannot_open_output, names.output);
         f.output = f.owned_output.get();

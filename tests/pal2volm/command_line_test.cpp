@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,5 +113,43 @@ TEST(CommandLine, MissingNamesArePromptedFor) {
         EXPECT_EQ(e.text(), "Command line error: unable to open input file '" + base + "X.pal'" + usage);
     }
     passlib::set_err(nullptr);
+    fs::remove_all(dir);
+}
+
+// The output is compared with the input as a file: another spelling of the
+// same path or a link is refused before the source is truncated, and a
+// folder is not an input file.
+TEST(CommandLine, NeverOpensItsInputForWriting) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("pal2volm_guard_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sub");
+    fs::create_directories(dir / "in.pal");
+    const std::string source = "PAL16L8\nguarded\n";
+    std::string input = (dir / "x.pal").string();
+    std::ofstream(input) << source;
+    fs::create_symlink(dir / "x.pal", dir / "link.vlm");
+    std::istringstream no_answers;
+    struct {
+        std::string input, output, text;
+    } cases[] = {
+        {input, (dir / "." / "x.pal").string(), "input and output file names may not be the same"},
+        {input, (dir / "sub" / ".." / "x.pal").string(), "input and output file names may not be the same"},
+        {input, (dir / "link.vlm").string(), "input and output file names may not be the same"},
+        {(dir / "in.pal").string(), (dir / "out.vlm").string(),
+         "unable to open input file '" + (dir / "in.pal").string() + "'"},
+    };
+    for (const auto& c : cases) {
+        try {
+            open_named_files(names_of({"-I" + c.input, "-O" + c.output}), no_answers);
+            ADD_FAILURE() << "no error for " << c.output;
+        } catch (const passlib::pass_error& e) {
+            EXPECT_EQ(e.text(), "Command line error: " + c.text + usage) << c.output;
+        }
+        std::ifstream in(input);
+        std::stringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(kept.str(), source) << c.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.vlm"));
     fs::remove_all(dir);
 }
