@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "passlib/pass_framework.h"
 #include "reduce/messages.h"
 #include "reduce/reduce_state.h"
 
@@ -24,6 +25,9 @@ int compare_literals(const literal& a, const literal& b) {
 }
 
 bool literal_less(const literal& a, const literal& b) { return compare_literals(a, b) < 0; }
+
+void tidy_product(product& p);
+bool element_less(const product& a, const product& b);
 
 // Expands a subtree, complemented when `negate`, into its products. Every
 // product keeps its literals in any order: the tidying sorts them.
@@ -83,7 +87,10 @@ private:
         return a;
     }
 
-    static sum cross(const sum& a, const sum& b) {
+    static sum cross(sum a, sum b) {
+        compact(a);
+        compact(b);
+        if (a.size() * b.size() > most_products) passlib::fatal_error(0);
         sum result;
         result.reserve(a.size() * b.size());
         for (const auto& x : a)
@@ -97,6 +104,22 @@ private:
             }
         return result;
     }
+
+    // Before a sum is multiplied out, its always-false products and the
+    // repeats of a product go: every product made from them would be
+    // dropped by the tidying at the end, so the result is the same, but a
+    // complemented sum of many products no longer grows as the product of
+    // all their lengths (16 minterms of 4 inputs: 4^16 products before).
+    static void compact(sum& s) {
+        for (auto& p : s) tidy_product(p);
+        std::erase_if(s, [](const product& p) { return p.size() == 1 && p[0].kind == number_leaf && p[0].code == 0; });
+        std::sort(s.begin(), s.end(), element_less);
+        s.erase(std::unique(s.begin(), s.end()), s.end());
+    }
+
+    // Beyond this many products a sum is "memory overflow" rather than a
+    // run that takes the machine's memory.
+    static constexpr std::size_t most_products = std::size_t{1} << 22;
 };
 
 const literal number_zero{number_leaf, true_polarity, 0};

@@ -101,8 +101,10 @@ TEST(ReduceBlocks, TheWholeBlockExample) {
 }
 
 TEST(ReduceBlocks, ProgressDotsAreEndedBeforeTheNextMessage) {
+    // Enough work for more than a line of dots: a long sum, each of its
+    // nodes one step.
     std::string right;
-    for (int i = 0; i < 11; ++i) right += passlib::format_text("%s(P%x|\n  P%x)", i ? "&" : "", 1 + i % 4, 13 + i % 2);
+    for (int i = 0; i < 600; ++i) right += passlib::format_text("%sP%x&P%x%s", i ? "|" : "", 1 + i % 4, 13 + i % 2, i % 8 == 7 ? "\n  " : "");
     auto r = run(standard_design("P5=" + right + ";\n"));
     ASSERT_EQ(r.exit_code, 0) << r.messages;
     const std::string head = banner + "module demo\n_device U1\nSimple Reductions\n";

@@ -93,6 +93,21 @@ TEST(SimpleReductions, ChoiceZeroDropsAlwaysFalseProducts) {
     for (const auto& c : cases) check(c);
 }
 
+// The complement of a sum of many products is multiplied out with the
+// always-false and repeated products dropped as it goes: the 16 minterms of
+// four inputs on an active-low output (4^16 products as written) end as 0.
+TEST(SimpleReductions, TheComplementOfEveryMintermIsZeroWithoutMultiplyingOutEveryProduct) {
+    std::string sum;
+    for (int m = 0; m < 16; ++m) {
+        sum += m ? "|" : "";
+        for (int v = 0; v < 4; ++v) sum += std::string(v ? "&" : "") + (m >> v & 1 ? "" : "!") + "P" + std::to_string(v + 1);
+        if (m % 4 == 3) sum += "\n  ";
+    }
+    auto r = run(standard_design("P6=" + sum + ";", {}), {"-R1"});
+    EXPECT_EQ(r.exit_code, 0) << r.messages;
+    EXPECT_EQ(first_c_block(r.tm3), c_block("P6=!(P6);\n", "P6=!(N0);\n"));
+}
+
 // A sum written in positive form for an active-low output has no sum of
 // products as written: that equation alone is brought to one by the simple
 // reductions, with a note; the others stay as written.
