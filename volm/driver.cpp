@@ -58,6 +58,11 @@ int number_argument(const std::string& option, const std::string& value) {
 
 std::string stem_of(const std::string& path) { return fs::path(path).stem().string(); }
 
+// The parts whose name opens a GAL-assembler source.
+bool gal_assembler_part(const std::string& lower) {
+    return lower == "gal16v8" || lower == "gal20v8" || lower == "gal22v10" || lower == "gal20ra10";
+}
+
 // PAL-assembler sources also come as .txt, .palasm, .asm or .pds files;
 // their first line names the part ("PAL16R4 ..."). Returns that line for
 // such a source, empty otherwise.
@@ -71,7 +76,7 @@ std::string pal_part_line(const std::string& path, const std::string& extension)
         std::string word = line.substr(start, line.find_first_of(" \t\r", start) - start);
         std::string lower = passlib::lower_case(word);
         bool part = (lower.rfind("pal", 0) == 0 || lower.rfind("gal", 0) == 0) && lower.size() > 3 &&
-                    std::isdigit(static_cast<unsigned char>(lower[3]));
+                    std::isdigit(static_cast<unsigned char>(lower[3])) && !gal_assembler_part(lower);
         return part ? word : std::string();
     }
     return {};
@@ -92,6 +97,34 @@ bool palasm4_design(const std::string& path) {
         return false;
     }
     return false;
+}
+
+// A GAL-assembler source names its part on its first line ("GAL22V10",
+// perhaps with a comment); it comes as .pld, .gal and even .pal, so the
+// line tells, not the extension. Returns the part's word, or empty.
+std::string gal_part_line(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find(';'));
+        std::size_t start = line.find_first_not_of(" \t\r\f");
+        if (start == std::string::npos) continue;
+        std::string word = line.substr(start, line.find_first_of(" \t\r\f", start) - start);
+        std::string lower = passlib::lower_case(word);
+        return gal_assembler_part(lower) ? word : std::string();
+    }
+    return {};
+}
+
+// The first line of a file that holds more than blanks, for a message.
+std::string first_line_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t\f") != std::string::npos) return line.size() > 60 ? line.substr(0, 60) + "..." : line;
+    }
+    return {};
 }
 
 }  // namespace
@@ -163,6 +196,8 @@ const std::vector<chain_step>& chain_steps() {
         {"PAL2VOLM", "pal2volm", ".vlm", false, [](const run_plan& p) { return p.pal_input; },
          [](const run_plan& p) { return std::vector<std::string>{"-I" + p.input, "-O" + p.file(".vlm")}; }},
         {"EQN2VOLM", "eqn2volm", ".vlm", false, [](const run_plan& p) { return p.eqn_input; },
+         [](const run_plan& p) { return std::vector<std::string>{"-I" + p.input, "-O" + p.file(".vlm")}; }},
+        {"GAL2VOLM", "gal2volm", ".vlm", false, [](const run_plan& p) { return p.gal_input; },
          [](const run_plan& p) { return std::vector<std::string>{"-I" + p.input, "-O" + p.file(".vlm")}; }},
         {"PDS2VOLM", "pds2volm", ".vlm", false, [](const run_plan& p) { return p.pds_input; },
          [](const run_plan& p) { return std::vector<std::string>{"-I" + p.input, "-O" + p.file(".vlm")}; }},
@@ -328,6 +363,7 @@ std::vector<fs::path> set_device_search(const driver_options& o, const std::stri
 // user typed (a translated source's .vlm by its name in the output folder
 // as the user gave that).
 line_prefix shown_prefix(const chain_step& step, const run_plan& plan) {
+    if (std::strcmp(step.pass, "GAL2VOLM") == 0) return {plan.input, plan.options.design};
     if (std::strcmp(step.pass, "PAL2VOLM") == 0 || std::strcmp(step.pass, "EQN2VOLM") == 0 ||
         std::strcmp(step.pass, "PDS2VOLM") == 0)
         return {plan.input, plan.options.design};
@@ -397,6 +433,21 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     plan.stem = work_stem(plan.base);
     const std::string extension = passlib::lower_case(fs::path(o.design).extension().string());
     plan.pal_input = o.pal || extension == ".pal";
+    if (!o.pal && extension != ".vlm" && extension != ".eqn") {
+        std::string gal = gal_part_line(o.design);
+        if (!gal.empty()) {
+            if (extension != ".pld" && extension != ".gal")
+                std::cerr << "volm: '" << o.design << "' names the part " << gal
+                          << " on its first line, as a GAL-assembler source does; GAL2VOLM translates it\n";
+            plan.gal_input = true;
+            plan.pal_input = false;
+        } else if (extension == ".pld" || extension == ".gal") {
+            std::cerr << "volm: '" << o.design << "' is not a GAL-assembler source: its first line names no GAL "
+                      << "(GAL16V8, GAL20V8, GAL22V10) but reads '" << first_line_of(o.design)
+                      << "'; volm takes .pld and .gal files in the GAL-assembler language only\n";
+            return 1;
+        }
+    }
     plan.pds_input = !plan.pal_input && extension == ".pds" && palasm4_design(o.design);
     if (!plan.pal_input && !plan.pds_input) {
         std::string part = pal_part_line(o.design, extension);
@@ -435,7 +486,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
     const std::size_t first_limit = plan.translated() ? pal2volm_name_limit : pass_name_limit;
     fs::path link;
     if (plan.input.size() > first_limit) {
-        std::string name = short_stem(plan.base) + (plan.pal_input ? ".pal" : plan.eqn_input ? ".eqn" : plan.pds_input ? ".pds" : ".vlm");
+        std::string name = short_stem(plan.base) + (plan.pal_input ? ".pal" : plan.eqn_input ? ".eqn" : plan.gal_input ? ".pld" : plan.pds_input ? ".pds" : ".vlm");
         link = fs::path(out_dir) / name;
         fs::remove(link, ec);
         fs::create_symlink(fs::absolute(o.design), link, ec);
@@ -445,7 +496,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
             return 1;
         }
         std::cerr << "volm: '" << o.design << "' is a longer name than "
-                  << (plan.pal_input ? "PAL2VOLM" : plan.eqn_input ? "EQN2VOLM" : plan.pds_input ? "PDS2VOLM" : "PARSE")
+                  << (plan.pal_input ? "PAL2VOLM" : plan.eqn_input ? "EQN2VOLM" : plan.gal_input ? "GAL2VOLM" : plan.pds_input ? "PDS2VOLM" : "PARSE")
                   << " takes (" << first_limit << " characters); it reads the design as '" << name
                   << "' in the output folder\n";
         plan.input = name;
