@@ -19,18 +19,8 @@ std::string part_of(const std::string& chip_part) {
     if (name.rfind("AMPAL", 0) == 0) name = name.substr(2);
     if (name.rfind("PAL", 0) != 0) return "";
     name = name.substr(3);
-    if (pal2volm::find_device(name)) return name;
-    // A speed or power grade after the part (PAL16R4A, PAL16L8B-2): the
-    // part is the digits, letters and digits it opens with.
-    std::size_t i = 0;
-    auto run = [&](bool digits) {
-        std::size_t from = i;
-        while (i < name.size() && (digits ? passlib::is_digit(name[i]) : passlib::is_letter(name[i]))) ++i;
-        return i > from;
-    };
-    if (!run(true) || !run(false) || !run(true)) return "";
-    std::string core = name.substr(0, i);
-    return pal2volm::find_device(core) ? core : "";
+    const pal2volm::device_row* row = pal2volm::find_marked_device(name);
+    return row ? row->name : "";
 }
 
 namespace {

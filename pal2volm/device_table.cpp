@@ -86,6 +86,22 @@ const device_row* find_device(std::string_view name) {
     return nullptr;
 }
 
+const device_row* find_marked_device(std::string_view marking) {
+    std::string name(marking);
+    passlib::upper_text(name);
+    if (const device_row* exact = find_device(name)) return exact;
+    std::size_t i = 0;
+    auto run = [&](bool digits) {
+        std::size_t from = i;
+        while (i < name.size() && (digits ? passlib::is_digit(name[i]) : passlib::is_letter(name[i]))) ++i;
+        return i > from;
+    };
+    if (!run(true) || !run(false) || !run(true)) return nullptr;
+    for (std::size_t g = i; g < name.size(); ++g)
+        if (!passlib::is_digit(name[g]) && !passlib::is_letter(name[g]) && name[g] != '-') return nullptr;
+    return find_device(std::string_view(name).substr(0, i));
+}
+
 bool is_reserved_word(std::string_view name) {
     std::string key(name);
     passlib::upper_text(key);

@@ -21,6 +21,13 @@ struct device_row {
 // The device whose name equals `name` exactly (case-sensitive), or nullptr.
 const device_row* find_device(std::string_view name);
 
+// The device a part marking names once the maker's letters around the part
+// are read away: letter case, and a speed or power grade after it (16l8B,
+// 16R4A, 16L8B-2, 22V10D; letters, digits and '-'). The part is the digits,
+// letters and digits the marking opens with. nullptr when that is no part
+// of the table.
+const device_row* find_marked_device(std::string_view marking);
+
 // True when `name` (already upper case) is a VOLM keyword or operator mark
 // that a pin name must not collide with.
 bool is_reserved_word(std::string_view name);

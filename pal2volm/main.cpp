@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         uint32_t start = passlib::time_of_day();
         passlib::err() << about.release << " " << passlib::notice_line;
         pal2volm::open_files files = pal2volm::open_named_files(pal2volm::parse_arguments(argc, argv), std::cin);
-        int errors = pal2volm::translate(*files.input, *files.output, pal2volm::module_name_of(files.input_name));
+        int errors = pal2volm::translate(*files.input, *files.output, pal2volm::module_name_of(files.input_name),
+                                         files.input_name);
         if (files.owned_output) {
             files.owned_output->close();
             if (!*files.owned_output) passlib::fatal_error(1);

@@ -37,6 +37,11 @@ const numbered_text translation_texts[] = {
     {717, "':' expected"},
     {718, "Undefined pin identifier "},
     {719, "Invalid symbol in test vector"},
+    {720, "Part taken without the grade or letter case of its marking"},
+    {721, "Line of names after the pin list skipped"},
+    {722, "Lower-case values in the function table taken as upper case"},
+    {723, "Line longer than 99 characters read whole: it would be split inside its comment"},
+    {724, "Characters outside ASCII in the header written as '?' in the title and the JEDEC file"},
 };
 
 }  // namespace
@@ -45,6 +50,10 @@ const char* translation_error_text(int number) {
     for (const numbered_text& t : translation_texts)
         if (t.number == number) return t.text;
     return " ";
+}
+
+const char* translation_family(int number) {
+    return number < invalid_colon ? "Fatal Error" : number < part_marking_read ? "Syntax Error" : "Warning";
 }
 
 void command_line_error(int number, std::string_view name) {

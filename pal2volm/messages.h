@@ -1,5 +1,7 @@
 // PAL2VOLM's message catalogues: the command-line errors and the numbered
-// translation errors (fatal below 710, syntax from 710 on).
+// translation messages (fatal errors below 710, syntax errors from 710,
+// warnings from 720: what a source written the way people wrote it holds
+// and the translation took in its own way).
 #pragma once
 
 #include <string>
@@ -21,7 +23,15 @@ enum translation_error {
     colon_expected = 717,
     undefined_pin = 718,
     invalid_vector_symbol = 719,
+    part_marking_read = 720,
+    names_line_skipped = 721,
+    lower_case_vectors = 722,
+    long_comment_line = 723,
+    header_outside_ascii = 724,
 };
+
+// "Fatal Error", "Syntax Error" or "Warning" by the message's number.
+const char* translation_family(int number);
 
 const char* translation_error_text(int number);
 

@@ -43,7 +43,9 @@ int source_reader::raw_char() {
 int source_reader::read_header(std::string& header) {
     header.clear();
     int c = raw_char();
-    while (c != -1 && passlib::is_white(c)) c = raw_char();
+    for (; c != -1 && passlib::is_white(c); c = raw_char())
+        if (passlib::is_line_break(c)) ++file_line_;
+    header_line_ = file_line_ + 1;
     int overflow = 0;
     auto store = [&](char ch) {
         if (header.size() >= header_limit) overflow = header_too_long;
@@ -51,11 +53,14 @@ int source_reader::read_header(std::string& header) {
     };
     for (int lines = 0; lines < 4; ++lines) {
         if (lines > 0) c = raw_char();
+        bool held = false;  // the file has this line: the end of file is after the last
         while (c != -1 && !passlib::is_line_break(c)) {
             if (c == '\\' || c == '\'') store('\\');
             store(static_cast<char>(c));
+            held = true;
             c = raw_char();
         }
+        if (held || c != -1) ++file_line_;
         if (c == -1) return unexpected_end;
         store('\n');
         ++line_number_;
@@ -63,7 +68,9 @@ int source_reader::read_header(std::string& header) {
     return overflow;
 }
 
-// A line of at most 99 characters; a longer one goes on as the next line.
+// A line of at most 99 characters; a longer one goes on as the next line,
+// unless its comment has begun by then: people padded their comments out
+// to wide listings, and the rest of one is no equation text.
 bool source_reader::read_line() {
     line_.clear();
     pos_ = 0;
@@ -73,18 +80,29 @@ bool source_reader::read_line() {
         source_ended_ = true;
         return false;
     }
+    if (!line_split_) ++file_line_;
+    line_split_ = false;
+    ++line_number_;
     while (c != -1 && !passlib::is_line_break(c)) {
         line_.push_back(static_cast<char>(c));
         if (line_.size() == line_limit) {
             // A line end right after the 99th character ends this line;
             // anything else begins the next one.
             int next = raw_char();
-            if (!passlib::is_line_break(next)) look_ = next;
+            if (next == -1 || passlib::is_line_break(next)) break;
+            if (line_.find(';') != std::string::npos) {
+                for (; next != -1 && !passlib::is_line_break(next); next = raw_char())
+                    line_.push_back(static_cast<char>(next));
+                errors_.warning(long_comment_line, passlib::format_text("%zu characters", line_.size()),
+                                file_line_);
+                break;
+            }
+            look_ = next;
+            line_split_ = true;
             break;
         }
         c = raw_char();
     }
-    ++line_number_;
     return true;
 }
 

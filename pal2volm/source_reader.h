@@ -35,6 +35,7 @@ struct token {
 class error_sink {
 public:
     virtual void syntax_error(int number, const std::string& offending) = 0;
+    virtual void warning(int number, const std::string& detail, int file_line) = 0;
 
 protected:
     ~error_sink() = default;
@@ -72,7 +73,13 @@ public:
 
     const std::string& line() const { return line_; }
     std::size_t position() const { return pos_; }
+    // The number reports show before the line: a line longer than 99
+    // characters counts as two.
     int line_number() const { return line_number_; }
+    // The line of the file the current line stands in, and the file's line
+    // of the first header line (after the white space that opens the file).
+    int file_line() const { return file_line_; }
+    int header_line() const { return header_line_; }
 
 private:
     int raw_char();
@@ -87,6 +94,9 @@ private:
     std::string line_;
     std::size_t pos_ = 0;
     int line_number_ = 0;
+    int file_line_ = 0;
+    int header_line_ = 0;
+    bool line_split_ = false;  // the current line goes on in the next one
     bool source_ended_ = false;
     bool vector_mode_ = false;
     std::string pending_;

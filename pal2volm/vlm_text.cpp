@@ -28,6 +28,21 @@ std::string quoted_text(const std::string& text) {
     return q;
 }
 
+std::string ascii_text(const std::string& text) {
+    std::string a;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            a += text[i];
+            continue;
+        }
+        a += '?';
+        std::size_t more = (c & 0xe0) == 0xc0 ? 1 : (c & 0xf0) == 0xe0 ? 2 : (c & 0xf8) == 0xf0 ? 3 : 0;
+        for (; more > 0 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xc0) == 0x80; --more) ++i;
+    }
+    return a;
+}
+
 std::string device_line(const char* part) { return passlib::format_text("P%s device 'P%s';\n", part, part); }
 
 std::string declarations(const std::vector<pin_group>& groups) {

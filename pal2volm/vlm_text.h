@@ -20,6 +20,11 @@ std::string title_text(const std::string& text, const char* translator);
 // `text` with "\" and "'" escaped for a quoted VOLM text.
 std::string quoted_text(const std::string& text);
 
+// `text` with every character outside ASCII written as "?" (a UTF-8
+// sequence as one): a title goes into the JEDEC file's header, whose
+// transmission checksum readers take over 7-bit characters.
+std::string ascii_text(const std::string& text);
+
 // "P16R4 device 'P16R4';\n" for the part named "16R4".
 std::string device_line(const char* part);
 

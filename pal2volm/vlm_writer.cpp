@@ -4,6 +4,7 @@
 #include "pal2volm/vlm_text.h"
 #include "passlib/pass_framework.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace pal2volm {
@@ -15,13 +16,13 @@ bool is_or_like(token_class c) { return c == or_op || c == xor_op || c == xnor_o
 
 }  // namespace
 
-int translate(std::istream& source, std::ostream& out, const std::string& module_name) {
-    vlm_writer writer(source, out, module_name);
+int translate(std::istream& source, std::ostream& out, const std::string& module_name, const std::string& file_name) {
+    vlm_writer writer(source, out, module_name, file_name);
     return writer.run();
 }
 
-vlm_writer::vlm_writer(std::istream& source, std::ostream& out, std::string module_name)
-    : reader_(source, *this), out_(out), module_name_(std::move(module_name)) {}
+vlm_writer::vlm_writer(std::istream& source, std::ostream& out, std::string module_name, std::string file_name)
+    : reader_(source, *this), out_(out), module_name_(std::move(module_name)), file_name_(std::move(file_name)) {}
 
 int vlm_writer::run() {
     if (header_and_device()) title_device_and_pins();
@@ -34,18 +35,32 @@ int vlm_writer::run() {
 
 // ------------------------------------------------------------ reporting
 
-void vlm_writer::syntax_error(int number, const std::string& offending) { report(number, offending, true); }
+void vlm_writer::syntax_error(int number, const std::string& offending) {
+    report(number, offending, true, reader_.file_line());
+}
+
+// "FILE:LINE: " in front of a message, the way compilers and editors find
+// the place.
+static std::string place(const std::string& file, int line) {
+    return line > 0 ? passlib::format_text("%s:%d: ", file.c_str(), line) : file + ": ";
+}
 
 // The numbered line and a caret under the place where reading stopped,
-// then the family, number, text and the offending text.
-void vlm_writer::report(int number, const std::string& offending, bool with_position) {
+// then the file and line, the family, number, text and the offending text.
+void vlm_writer::report(int number, const std::string& offending, bool with_position, int file_line) {
     ++errors_;
     std::ostream& e = passlib::err();
     if (with_position)
         e << passlib::format_text("%d>\t", reader_.line_number()) << reader_.line() << "\n"
           << std::string(reader_.position(), '-') << "-------^\n";
-    e << passlib::format_text(number < 710 ? "Fatal Error %d: " : "Syntax Error %d: ", number)
+    e << place(file_name_, file_line) << translation_family(number) << " " << number << ": "
       << translation_error_text(number) << "  " << offending << "\n\n";
+}
+
+// A warning is no error: the translation goes on and its count stays.
+void vlm_writer::warning(int number, const std::string& detail, int file_line) {
+    passlib::err() << place(file_name_, file_line) << translation_family(number) << " " << number << ": "
+                   << translation_error_text(number) << "  " << detail << "\n";
 }
 
 void vlm_writer::put(std::string_view text) {
@@ -65,24 +80,53 @@ void vlm_writer::flush_comments() {
 
 bool vlm_writer::header_and_device() {
     if (int e = reader_.read_header(header_)) {
-        report(e, "", false);
+        report(e, "", false, reader_.file_line());
         return false;
     }
+    take_header_as_ascii();
     std::size_t start = 0;
     while (start < header_.size() && !passlib::is_digit(static_cast<unsigned char>(header_[start]))) ++start;
     if (start == header_.size()) {
-        report(no_device_found, "", false);
+        report(no_device_found, "", false, 0);
         return false;
     }
     std::size_t end = start;
     while (end < header_.size() && !passlib::is_white(static_cast<unsigned char>(header_[end]))) ++end;
     std::string name = header_.substr(start, end - start);
+    const int part_line =
+        reader_.header_line() + static_cast<int>(std::count(header_.begin(), header_.begin() + static_cast<long>(start), '\n'));
     device_ = find_device(name);
     if (!device_) {
-        report(no_such_device, name, false);
-        return false;
+        // Parts were marked with their speed and power grades (PAL16L8B,
+        // 16R4A-2), and the marking was copied into sources as it stood.
+        device_ = find_marked_device(name);
+        if (!device_) {
+            report(no_such_device, name, false, part_line);
+            return false;
+        }
+        warning(part_marking_read, name + " as PAL" + device_->name, part_line);
     }
     return true;
+}
+
+// The title goes into the JEDEC file's header: a header line holding
+// characters outside ASCII (a "Ø" for an O) gets "?" for each, and says so.
+void vlm_writer::take_header_as_ascii() {
+    std::string ascii;
+    int line = reader_.header_line();
+    for (std::size_t from = 0; from < header_.size(); ++line) {
+        std::size_t end = header_.find('\n', from);
+        std::string text = header_.substr(from, end - from);
+        std::string taken = ascii_text(text);
+        if (taken != text) {
+            std::string shown;  // without the escapes of the quoted title
+            for (std::size_t i = 0; i < taken.size(); ++i) shown += taken[i] == '\\' ? taken[++i] : taken[i];
+            warning(header_outside_ascii, shown, line);
+        }
+        ascii += taken + "\n";
+        from = end + 1;
+    }
+    header_ = ascii;
 }
 
 // ------------------------------------------------------------ stage 2
@@ -97,13 +141,14 @@ void vlm_writer::title_device_and_pins() {
     for (int p = 1; p <= pins_->count(); ++p) {
         token t = reader_.next_token();
         if (t.cls == end_of_source) {
-            report(unexpected_end, "", false);
+            report(unexpected_end, "", false, reader_.file_line());
             break;
         }
         if (t.cls != identifier) syntax_error(not_a_pin_identifier, t.text);
         else pins_->set_from_list(p, t.text);
         flush_comments();
     }
+    pin_list_end_ = reader_.file_line();
 }
 
 // ------------------------------------------------------------ stage 3
@@ -113,8 +158,36 @@ void vlm_writer::declarations_and_equations() {
     write_declarations();
     put("equations\n");
     tok_ = reader_.next_token();
+    skip_names_line();
     flush_comments();
     while (!ends_section(tok_.cls)) equation();
+}
+
+// Some designers listed the pins they left unused on a line of their own
+// after the pin list ("NOTUSED NOTUSED NOTUSED NOTUSED"). Such a line, names
+// alone on a line of its own, is no equation: an equation has its "=" or
+// ":=" and its operators on the line its output opens. Any other line is
+// read as an equation.
+void vlm_writer::skip_names_line() {
+    if (tok_.cls != identifier || reader_.file_line() == pin_list_end_) return;
+    const std::string& line = reader_.line();
+    std::string code = line.substr(0, line.find(';'));
+    if (code.find_first_of("=:()*+") != std::string::npos) return;
+    std::vector<std::string> names;
+    for (std::size_t at = code.find_first_not_of(" \t"); at != std::string::npos;
+         at = code.find_first_not_of(" \t", at)) {
+        std::size_t end = std::min(code.find_first_of(" \t", at), code.size());
+        std::string name = code.substr(at, end - at);
+        passlib::upper_text(name);
+        if (name[0] == '-' || name == "IF" || name == "FUNCTION" || name == "DESCRIPTION") return;
+        names.push_back(name);
+        at = end;
+    }
+    if (names.empty() || names[0] != tok_.text) return;
+    warning(names_line_skipped, join(names, " "), reader_.file_line());
+    std::string rest = reader_.take_rest_of_line();
+    if (std::size_t semi = rest.find(';'); semi != std::string::npos) reader_.add_comment(rest.substr(semi + 1));
+    tok_ = reader_.next_token();
 }
 
 // The constants every module declares, then one declaration per pin type
@@ -222,7 +295,7 @@ std::string vlm_writer::enable_condition() {
     for (int depth = 1;;) {
         tok_ = reader_.next_token();
         if (tok_.cls == end_of_source) {
-            report(unexpected_end, "", false);
+            report(unexpected_end, "", false, reader_.file_line());
             return "";
         }
         if (tok_.cls == open_paren) ++depth;
@@ -355,14 +428,26 @@ void vlm_writer::write_function_table() {
     }
     put("\n");
 
+    // Tables written in lower case (h l x c z) were read by the assemblers
+    // people used; they are taken as upper case, with one warning at the
+    // first such row.
+    int lower_rows = 0, first_lower_line = 0;
+    std::vector<std::string> lower_letters;
     reader_.set_vector_mode(true);
     for (;;) {
         tok_ = reader_.next_token();
         if (tok_.cls != identifier) break;
         std::vector<std::string> in_values, out_values;
-        bool cut = false;
+        bool cut = false, lower = false;
         for (std::size_t c = 0;;) {
             char v = tok_.text[0];
+            if (std::string_view("hlxcz").find(v) != std::string_view::npos) {
+                if (!lower && lower_rows++ == 0) first_lower_line = reader_.file_line();
+                lower = true;
+                if (std::find(lower_letters.begin(), lower_letters.end(), tok_.text.substr(0, 1)) == lower_letters.end())
+                    lower_letters.push_back(tok_.text.substr(0, 1));
+                v = static_cast<char>(passlib::to_upper(v));
+            }
             if (v != 'H' && v != 'L' && v != 'X' && v != 'C' && v != 'Z') {
                 syntax_error(invalid_vector_symbol, tok_.text);
                 v = 'X';
@@ -391,6 +476,11 @@ void vlm_writer::write_function_table() {
         if (rest.find_first_not_of(" \t") != std::string::npos) reader_.add_comment(rest);
     }
     reader_.set_vector_mode(false);
+    if (lower_rows > 0)
+        warning(lower_case_vectors,
+                passlib::format_text("%s in %d row%s from this line on", join(lower_letters, ", ").c_str(), lower_rows,
+                                     lower_rows == 1 ? "" : "s"),
+                first_lower_line);
 }
 
 // Every line after the current one becomes a VOLM comment.

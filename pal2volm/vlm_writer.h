@@ -17,18 +17,21 @@
 
 namespace pal2volm {
 
-// Translates `source` to `out`; the module line, the error reports go to
-// passlib::err(). Returns the number of errors reported.
-int translate(std::istream& source, std::ostream& out, const std::string& module_name);
+// Translates `source` to `out`; the module line, the error reports and the
+// warnings go to passlib::err(), each naming `file_name` (the input as the
+// user named it) and the file's line. Returns the number of errors reported.
+int translate(std::istream& source, std::ostream& out, const std::string& module_name, const std::string& file_name);
 
 class vlm_writer : private error_sink, private passlib::counted {
 public:
-    vlm_writer(std::istream& source, std::ostream& out, std::string module_name);
+    vlm_writer(std::istream& source, std::ostream& out, std::string module_name, std::string file_name);
     int run();
 
 private:
     void syntax_error(int number, const std::string& offending) override;
-    void report(int number, const std::string& offending, bool with_position);
+    void warning(int number, const std::string& detail, int file_line) override;
+    // file_line 0: the report names the file alone.
+    void report(int number, const std::string& offending, bool with_position, int file_line);
     void put(std::string_view text);
     void flush_comments();
     bool good() const { return errors_ == 0; }
@@ -38,6 +41,8 @@ private:
     void declarations_and_equations();
     void table_description_and_end();
 
+    void take_header_as_ascii();
+    void skip_names_line();
     void write_declarations();
     void equation();
     std::string enable_condition();
@@ -49,7 +54,9 @@ private:
     source_reader reader_;
     std::ostream& out_;
     std::string module_name_;
+    std::string file_name_;
     int errors_ = 0;
+    int pin_list_end_ = 0;  // the file's line of the last pin-list name
     std::string header_;
     const device_row* device_ = nullptr;
     std::unique_ptr<pin_table> pins_;

@@ -25,37 +25,43 @@ TEST(Errors, ReportsAreExact) {
         std::string source;
         std::string report;
     } cases[] = {
-        {"case-sensitive part name", "pal16r8\nT\nU\nV\n" + pins,
-         "Fatal Error 705: Device not supported  16r8\n\n"},
-        {"speed suffix", "PAL16R8B\nT\nU\nV\n" + pins, "Fatal Error 705: Device not supported  16R8B\n\n"},
-        {"no digit in the header", "PAL\nT\nU\nV\n" + pins, "Syntax Error 713: No device found in input file  \n\n"},
-        {"end of file in the header", "PAL16R4\nT\n", "Fatal Error 706: Unexpected end of file encountered  \n\n"},
+        // A grade or letter case is read away (see the tolerance tests); a
+        // part the table does not hold stays refused, on the part's line.
+        {"part not in the table", "\n\nMY PAL16Q8B\nT\nU\nV\n" + pins,
+         "demo.pal:3: Fatal Error 705: Device not supported  16Q8B\n\n"},
+        {"grade of other characters", "PAL16R8;B\nT\nU\nV\n" + pins,
+         "demo.pal:1: Fatal Error 705: Device not supported  16R8;B\n\n"},
+        {"no digit in the header", "PAL\nT\nU\nV\n" + pins,
+         "demo.pal: Syntax Error 713: No device found in input file  \n\n"},
+        {"end of file in the header", "PAL16R4\nT\n",
+         "demo.pal:2: Fatal Error 706: Unexpected end of file encountered  \n\n"},
         {"end of file in the pin list", header + "CLK I1\n",
-         module_line + "Fatal Error 706: Unexpected end of file encountered  \n\n"},
+         module_line + "demo.pal:5: Fatal Error 706: Unexpected end of file encountered  \n\n"},
         {"operator in the pin list", header + "CLK /RESET ( I2 I3 I4 I5 I6 I7 GND\nOE O12 O13 Q14 Q15 Q16 Q17 O18 O19 VCC\n",
          module_line + "5>\tCLK /RESET ( I2 I3 I4 I5 I6 I7 GND\n" + dashes(12 + 7) +
-             "^\nSyntax Error 711: Not a valid pin identifier   (\n\n"},
+             "^\ndemo.pal:5: Syntax Error 711: Not a valid pin identifier   (\n\n"},
         {"lone colon", header + pins + "O12 = I1 : I2\n",
-         module_line + "7>\tO12 = I1 : I2\n" + dashes(10 + 7) + "^\nSyntax Error 710: Invalid symbol ':'  \n\n"},
+         module_line + "7>\tO12 = I1 : I2\n" + dashes(10 + 7) + "^\ndemo.pal:7: Syntax Error 710: Invalid symbol ':'  \n\n"},
         {"XOR without its closing colon", header + pins + "O12 = I1 :+ I2\n",
-         module_line + "7>\tO12 = I1 :+ I2\n" + dashes(11 + 7) + "^\nSyntax Error 717: ':' expected  \n\n"},
+         module_line + "7>\tO12 = I1 :+ I2\n" + dashes(11 + 7) + "^\ndemo.pal:7: Syntax Error 717: ':' expected  \n\n"},
         {"undefined name", header + pins + "O12 = QO\n",
-         module_line + "7>\tO12 = QO\n" + dashes(8 + 7) + "^\nSyntax Error 718: Undefined pin identifier   QO\n\n"},
+         module_line + "7>\tO12 = QO\n" + dashes(8 + 7) + "^\ndemo.pal:7: Syntax Error 718: Undefined pin identifier   QO\n\n"},
         {"IF without parenthesis", header + pins + "IF VCC O12 = I1\n",
-         module_line + "7>\tIF VCC O12 = I1\n" + dashes(6 + 7) + "^\nSyntax Error 714: Missing '('  VCC\n\n"},
+         module_line + "7>\tIF VCC O12 = I1\n" + dashes(6 + 7) + "^\ndemo.pal:7: Syntax Error 714: Missing '('  VCC\n\n"},
         {"IF without output", header + pins + "IF (VCC) = I1\n",
-         module_line + "7>\tIF (VCC) = I1\n" + dashes(10 + 7) + "^\nSyntax Error 716: Expected pin identifier  =\n\n"},
+         module_line + "7>\tIF (VCC) = I1\n" + dashes(10 + 7) + "^\ndemo.pal:7: Syntax Error 716: Expected pin identifier  =\n\n"},
         {"101 tokens in an enable", header + pins + long_enable,
          module_line + "18>\tI1) O12 = I1\n" + dashes(2 + 7) +
-             "^\nSyntax Error 715: Too many elements in enable expression  I1\n\n"},
+             "^\ndemo.pal:18: Syntax Error 715: Too many elements in enable expression  I1\n\n"},
         {"end of file in an enable", header + pins + "IF (I1 * I2\n",
-         module_line + "Fatal Error 706: Unexpected end of file encountered  \n\n"},
+         module_line + "demo.pal:7: Fatal Error 706: Unexpected end of file encountered  \n\n"},
         // The 100th character of a line begins the next line and its number;
-        // a line of exactly 99 characters is not split.
+        // a line of exactly 99 characters is not split. The file's line is
+        // named in front of the message.
         {"split line", header + pins + line99 + "QQ\n",
-         module_line + "8>\tQQ\n" + dashes(2 + 7) + "^\nSyntax Error 718: Undefined pin identifier   QQ\n\n"},
+         module_line + "8>\tQQ\n" + dashes(2 + 7) + "^\ndemo.pal:7: Syntax Error 718: Undefined pin identifier   QQ\n\n"},
         {"full line", header + pins + line99 + "\nQQ\n",
-         module_line + "8>\tQQ\n" + dashes(2 + 7) + "^\nSyntax Error 718: Undefined pin identifier   QQ\n\n"},
+         module_line + "8>\tQQ\n" + dashes(2 + 7) + "^\ndemo.pal:8: Syntax Error 718: Undefined pin identifier   QQ\n\n"},
     };
     for (const auto& c : cases) {
         translation_run r = run_translation(c.source);
@@ -74,7 +80,7 @@ TEST(Errors, HeaderMustFitItsBuffer) {
     std::string too_long = fits;
     too_long.insert(too_long.begin() + 20, 'x');
     translation_run r = run_translation(too_long + pins);
-    EXPECT_EQ(r.report, "Fatal Error 708: Header longer than 399 characters  \n\n");
+    EXPECT_EQ(r.report, "demo.pal:4: Fatal Error 708: Header longer than 399 characters  \n\n");
     EXPECT_EQ(r.vlm, "");
 }
 
@@ -109,6 +115,6 @@ TEST(Errors, PartNamesSelectTheirRowAndPinCount) {
         EXPECT_NE(r.vlm.find("\nend _demo;\n"), std::string::npos) << c.first_line;
     }
     // A 20-pin part reads 20 names: the 21st opens the equations.
-    translation_run r = run_translation("PAL16L8\nT\nU\nV\n" + pins + "EXTRA\n");
+    translation_run r = run_translation("PAL16L8\nT\nU\nV\n" + pins.substr(0, pins.size() - 1) + " EXTRA\n");
     EXPECT_NE(r.report.find("718: Undefined pin identifier   EXTRA"), std::string::npos) << r.report;
 }

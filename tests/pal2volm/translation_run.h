@@ -13,12 +13,13 @@ struct translation_run {
     int errors = 0;
 };
 
-inline translation_run run_translation(const std::string& source, const std::string& module = "_demo") {
+inline translation_run run_translation(const std::string& source, const std::string& module = "_demo",
+                                       const std::string& file = "demo.pal") {
     std::istringstream in(source);
     std::ostringstream out, err;
     passlib::set_err(&err);
     translation_run r;
-    r.errors = pal2volm::translate(in, out, module);
+    r.errors = pal2volm::translate(in, out, module, file);
     passlib::set_err(nullptr);
     r.vlm = out.str();
     r.report = err.str();

@@ -153,7 +153,7 @@ TEST(VlmWriter, RepeatedPinNamesAreLeftOutAndRefused) {
               "Module _demo;\n"
               "7>\tO1 = /NC\n"
               "---------------^\n"
-              "Syntax Error 712: Duplicate pin identifier   /NC\n\n");
+              "demo.pal:7: Syntax Error 712: Duplicate pin identifier   /NC\n\n");
 }
 
 TEST(VlmWriter, FunctionTableColumnsVectorsAndErrors) {

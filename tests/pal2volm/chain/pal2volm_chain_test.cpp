@@ -417,15 +417,25 @@ TEST_F(Chain, RealSourcesTranslateToEquivalentFusesOrAreRefused) {
                   << " equations equivalent\n";
         // The function table: VECGRADE fails exactly the rows, and in them the
         // pins, where the source's own equations do not give what its table
-        // says, i.e. where the source's table is wrong.
+        // says, i.e. where the source's table is wrong. Where the equations
+        // leave a pin to the registers' power-up state (before the rows have
+        // set them), VECGRADE's own start state decides: those places are
+        // only counted.
         pal_table table = read_pal_table(slurp(f), src);
         if (!table.present) continue;
         ASSERT_EQ(table.problem, "") << name;
-        std::vector<table_disagreement> slips = check_pal_table(src, table);
+        std::set<std::pair<int, int>> open_places;
+        std::vector<table_disagreement> slips = check_pal_table(src, table, &open_places);
         grading g = grade_every_vector(r.dir, r.stem);
         ASSERT_EQ(g.problem, "") << name;
         EXPECT_EQ(g.vectors, static_cast<int>(table.rows.size())) << name;
-        EXPECT_EQ(g.failing, rows_and_pins(slips)) << name << "\n  source table: " << describe(slips, src);
+        std::set<std::pair<int, int>> judged;
+        for (const auto& place : g.failing)
+            if (!open_places.count(place)) judged.insert(place);
+        EXPECT_EQ(judged, rows_and_pins(slips)) << name << "\n  source table: " << describe(slips, src);
+        if (judged.size() < g.failing.size())
+            std::cout << "[ power-up   ] " << name << ": " << g.failing.size() - judged.size()
+                      << " failing places are left to the registers' state at power-up\n";
         if (slips.empty())
             std::cout << "[ graded     ] " << name << ": all " << g.vectors << " vectors of the table pass\n";
         else

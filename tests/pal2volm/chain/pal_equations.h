@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -162,11 +163,37 @@ inline pal_source read_pal_source(const std::string& text) {
     }
     std::size_t digit = header.find_first_of("0123456789");
     src.part = header.substr(digit, header.find_first_of(" \t\n", digit) - digit);
+    // A part marked with its grade or in lower case (16l8B, 20R4A): the
+    // digits, letters and digits it opens with.
+    std::smatch core;
+    std::string marked = pal_detail::upper(src.part);
+    if (std::regex_search(marked, core, std::regex("^[0-9]+[A-Z]+[0-9]+"))) src.part = core.str();
     src.pins = src.part.rfind("20", 0) == 0 || src.part.rfind("22", 0) == 0 || src.part == "12L10" ||
                        src.part == "12H10" || src.part == "14L8" || src.part == "14H8" || src.part == "16L6" ||
                        src.part == "16H6" || src.part == "18L4" || src.part == "18H4"
                    ? 24
                    : 20;
+    // A line of names alone right after the pin list ("NOTUSED NOTUSED")
+    // is no equation.
+    {
+        std::istringstream body_lines(body);
+        std::string kept;
+        int names = 0;
+        bool looked = false;
+        while (std::getline(body_lines, line)) {
+            std::istringstream words(line);
+            std::string w;
+            int on_line = 0;
+            while (words >> w) ++on_line;
+            if (names >= src.pins && !looked && on_line > 0) {
+                looked = true;
+                if (line.find_first_of("=:()*+") == std::string::npos) continue;
+            }
+            names += on_line;
+            kept += line + "\n";
+        }
+        body = kept;
+    }
     pal_detail::reader r;
     r.tokens = pal_detail::tokenize(body);
     r.pins = src.pins;

@@ -105,7 +105,8 @@ inline pal_table read_pal_table(const std::string& text, const pal_source& src) 
                 skip_comment();
                 continue;
             }
-            row += text[i++];
+            // lower-case values (h l x c z) stand for the upper-case ones
+            row += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
         }
         if (row.empty()) break;
         if (row.size() < t.pins.size()) {
@@ -152,7 +153,11 @@ inline char eval3(const pal_expr& e, const std::vector<char>& level) {
 }  // namespace pal_detail
 
 // The rows of the table that the source's equations do not give, pin by pin.
-inline std::vector<table_disagreement> check_pal_table(const pal_source& src, const pal_table& table) {
+// With `undetermined`, the (row, pin) places whose value the equations
+// leave to the registers' state at power-up (a register no row has set
+// yet) are collected there: the table cannot be held to them.
+inline std::vector<table_disagreement> check_pal_table(const pal_source& src, const pal_table& table,
+                                                       std::set<std::pair<int, int>>* undetermined = nullptr) {
     using namespace pal_detail;
     std::vector<table_disagreement> found;
     const std::size_t n = static_cast<std::size_t>(src.pins) + 1;
@@ -177,6 +182,13 @@ inline std::vector<table_disagreement> check_pal_table(const pal_source& src, co
         }
         applied[static_cast<std::size_t>(src.pins)] = hi;
         applied[static_cast<std::size_t>(src.pins / 2)] = lo;
+        // Pins the pin list names GND or VCC (an output enable tied low) are
+        // wired to the supply.
+        for (int p = 1; p <= src.pins; ++p) {
+            const std::string& name = src.names[static_cast<std::size_t>(p)];
+            if (name == "GND") applied[static_cast<std::size_t>(p)] = lo;
+            if (name == "VCC") applied[static_cast<std::size_t>(p)] = hi;
+        }
         // Pin values (0, 1, unknown, or 'Z') and the levels the equations see.
         std::vector<char> value(n, unknown), level(n, unknown);
         auto settle = [&] {
@@ -221,6 +233,7 @@ inline std::vector<table_disagreement> check_pal_table(const pal_source& src, co
             int pin = table.pins[c];
             if (!driven.count(pin)) continue;
             char want = row[c], got = value[static_cast<std::size_t>(pin)];
+            if (got == unknown && undetermined) undetermined->insert({static_cast<int>(r) + 1, pin});
             if (got == unknown || (want != 'H' && want != 'L' && want != 'Z')) continue;
             bool same = want == 'Z' ? got == 'Z' : got == (want == 'H' ? hi : lo);
             if (!same)
