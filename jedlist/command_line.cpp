@@ -65,7 +65,7 @@ open_files open_named_files(const settings& s) {
     open_files f;
     if (!s.input_name.empty()) {
         f.owned_input = std::make_unique<std::ifstream>(s.input_name, std::ios::binary);
-        if (!*f.owned_input) command_line_error(cannot_open_input, s.input_name);
+        if (!*f.owned_input || passlib::is_directory(s.input_name)) command_line_error(cannot_open_input, s.input_name);
         f.input = f.owned_input.get();
         f.input_name = s.input_name;
     } else {
@@ -74,6 +74,9 @@ open_files open_named_files(const settings& s) {
         passlib::err() << "Input from terminal (stdin)\n";
     }
     if (!s.output_name.empty()) {
+        // As files, not names: "./x.jed" or a link would replace the fuse
+        // file with its own listing.
+        if (passlib::same_file(s.input_name, s.output_name)) command_line_error(same_names);
         f.owned_listing = std::make_unique<std::ofstream>(s.output_name, std::ios::binary | std::ios::trunc);
         if (!*f.owned_listing) command_line_error(cannot_open_output, s.output_name);
         f.listing = f.owned_listing.get();

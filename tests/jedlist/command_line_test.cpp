@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,5 +100,40 @@ TEST(Program, ListsARealFileWithoutWarnings) {
     EXPECT_EQ(slurp(dir / "err.txt"), std::string("JEDLIST Version 1.0") + passlib::notice_line +
                                           "Input from terminal (stdin)\n"
                                           "Input file Error: Default fuse value specified after fuse\nfield reached.\n");
+    fs::remove_all(dir);
+}
+
+// The listing is compared with the input as a file: another spelling of the
+// path or a link is refused before the JEDEC file is truncated, and a folder
+// is not an input file.
+TEST(CommandLine, NeverOpensItsInputForWriting) {
+    fs::path dir = fs::temp_directory_path() / ("jedlist_guard_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sub");
+    const std::string fuses = "\x02*QF8*L0 00000000*\x03" "0000";
+    std::string input = (dir / "x.jed").string();
+    std::ofstream(input, std::ios::binary) << fuses;
+    fs::create_symlink(dir / "x.jed", dir / "link.lst");
+    struct {
+        std::string input, output, text;
+    } cases[] = {
+        {input, (dir / "." / "x.jed").string(), "input and output file names may not be the same"},
+        {input, (dir / "sub" / ".." / "x.jed").string(), "input and output file names may not be the same"},
+        {input, (dir / "link.lst").string(), "input and output file names may not be the same"},
+        {(dir / "sub").string(), (dir / "out.lst").string(),
+         "unable to open input file '" + (dir / "sub").string() + "'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"-I" + c.input, "-O" + c.output, "-N82S100"};
+        std::vector<const char*> argv{"jedlist"};
+        for (const auto& a : args) argv.push_back(a.c_str());
+        try {
+            jedlist::open_named_files(jedlist::parse_arguments(static_cast<int>(argv.size()), argv.data()));
+            ADD_FAILURE() << "no error for " << c.output;
+        } catch (const passlib::pass_error& e) {
+            EXPECT_EQ(e.text(), "Command line error: " + c.text + usage) << c.output;
+        }
+        EXPECT_EQ(slurp(input), fuses) << c.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.lst"));
     fs::remove_all(dir);
 }
