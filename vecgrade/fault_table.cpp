@@ -7,6 +7,7 @@ namespace vecgrade {
 void fault_table::create(const test_model& model) {
     fuses_ = model.fuses();
     columns_ = model.columns();
+    marks_ = 0;
     const int n = model.fault_slots();
     sa0.assign(static_cast<std::size_t>(n), 0);
     sa1.assign(static_cast<std::size_t>(n), 0);
@@ -42,14 +43,20 @@ void fault_table::mark_sa0(int first_fuse, int vector) {
         long f = first_fuse + c;
         if (f < 0 || f >= slots() || !fuses_[f]) continue;
         int32_t& e = sa0[static_cast<std::size_t>(f)];
-        if (e == 0) e = vector;
+        if (e == 0) {
+            e = vector;
+            ++marks_;
+        }
     }
 }
 
 void fault_table::mark_sa1(int fuse, int vector) {
     if (fuse < 0 || fuse >= slots()) return;
     int32_t& e = sa1[static_cast<std::size_t>(fuse)];
-    if (e == 0) e = vector;
+    if (e == 0) {
+        e = vector;
+        ++marks_;
+    }
 }
 
 fault_counts fault_table::counts() const {

@@ -35,12 +35,16 @@ public:
     void mark_sa0(int first_fuse, int vector);
     void mark_sa1(int fuse, int vector);
     fault_counts counts() const;
+    // Entries marked since the table was created: a vector that raises it
+    // exposed something new.
+    long marks() const { return marks_; }
 
     std::vector<int32_t> sa0, sa1;
 
 private:
     const uint8_t* fuses_ = nullptr;
     int columns_ = 0;
+    long marks_ = 0;
 };
 
 }  // namespace vecgrade

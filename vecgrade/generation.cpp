@@ -7,6 +7,7 @@
 
 #include "passlib/pass_framework.h"
 #include "vecgrade/background.h"
+#include "vecgrade/fault_sim.h"
 #include "vecgrade/grading.h"
 #include "vecgrade/messages.h"
 
@@ -100,6 +101,7 @@ private:
     bool drive_register(int c, bool level, int target_pin, columns_t& fixed, columns_t& added, columns_t& v) const;
     void sort_found();
     void make_vectors();
+    int continue_at_random();
     void step();
 
     test_model& m_;
@@ -677,7 +679,10 @@ int generator::run() {
     fault_counts start = f_.counts();
     detected_ = start.detected;
     undetected_ = start.undetected;
-    if (patterns_.empty()) return 0;
+    if (patterns_.empty()) {
+        continue_at_random();
+        return 0;
+    }
 
     std::vector<int> all(patterns_.size());
     for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k);
@@ -795,7 +800,140 @@ int generator::run() {
     if (s_.has(act_sort)) sort_found();
     status_.end();
     make_vectors();
+    int added = continue_at_random();
+    if (io_.report && iterations > 0 && added > 0) {
+        fault_counts c = f_.counts();
+        long q = c.tenths();
+        *io_.report << passlib::format_text("  random %5d     %3ld          %3ld ", added, c.detected, c.undetected)
+                    << "         " << passlib::format_text("%3ld.%ld%%", q / 10, q % 10) << "\n";
+    }
     return iterations;
+}
+
+// ---------------------------------------------------------------- random sequences
+
+namespace {
+
+// Vectors without a new fault before the random phase ends, the most it
+// runs, and the length of one sequence tried from the last kept vector.
+constexpr int random_patience = 4000;
+constexpr int random_limit = 60000;
+constexpr int random_sequence = 12;
+
+// A fixed-seed generator, the same on every platform (the same input must
+// give the same vectors).
+struct splitmix {
+    uint64_t x = 0x5eed0f5eed0f5eedULL;
+    uint64_t next() {
+        uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+};
+
+}  // namespace
+
+// The patterns reach a fault through one vector after a preload; a fault
+// that needs a register loaded by one vector and seen by a later one, or
+// that shows only at another output, they may miss. So every fault left is
+// fault-simulated over the whole sequence (the user's vectors, then the
+// generated ones), and pseudo-random vectors continue the sequence: each
+// vector that exposes a fault (by the marking rules or by fault
+// simulation) is kept with the vectors before it since the last one kept,
+// as the registers' state comes from them. A run of random_sequence
+// vectors that exposes nothing is dropped and the good and faulty parts go
+// back to their state after the last kept vector, so that few vectors are
+// kept for nothing; the phase ends after random_patience vectors that
+// expose nothing. Returns the number of vectors added.
+int generator::continue_at_random() {
+    if (f_.counts().undetected == 0) return 0;
+    fault_simulator sim;
+    if (!sim.start(m_, f_)) return 0;
+    m_.power_up();
+    for (const vector_list* list : {&user_, static_cast<const vector_list*>(&out_)})
+        for (int v = 0; v < list->count(); ++v) {
+            m_.simulate(list->row(v), list->number(v));
+            if (sim.live() > 0) sim.step(list->row(v), list->number(v), f_);
+        }
+    if (sim.live() == 0) return 0;
+
+    const int next = (out_.empty() ? user_.count() : out_.number(out_.count() - 1)) + 1;
+    const int first_count = out_.count();
+    vector_list pending(np_);
+    test_model::state saved, kept;
+    std::vector<uint8_t> row(static_cast<std::size_t>(np_));
+    splitmix rng;
+    int idle = 0;
+    m_.save_state(kept);
+    sim.save();
+    for (int total = 0; idle < random_patience && total < random_limit && sim.live() > 0; ++total) {
+        if (pending.count() == random_sequence) {
+            pending.clear();
+            m_.restore_state(kept);
+            sim.restore();
+        }
+        for (int i = 0; i < np_; ++i) {
+            const uint16_t type = m_.pin(i).type;
+            const uint64_t r = rng.next();
+            uint8_t a = c_x;
+            if (type & (t_clk | t_clk_inp)) {
+                static const uint8_t clocks[] = {c_0, c_1, c_1, c_c, c_k};
+                a = clocks[r % 5];
+            } else if (type & t_ena) {
+                a = r % 5 == 0 ? c_1 : c_0;
+            } else if (type & (t_inp | t_io)) {
+                a = (r & 1) ? c_1 : c_0;
+            }
+            row[static_cast<std::size_t>(i)] = pack(a, c_x);
+        }
+        for (int i : preload_pins_) row[static_cast<std::size_t>(i)] = pack(c_1, c_x);
+        // An i/o pin that drives is written with the level it shows (a
+        // reader takes H and L as applied 1 and 0), so the vector is
+        // simulated once to learn which pins drive and then for good.
+        m_.save_state(saved);
+        if (m_.simulate(row.data())) {
+            m_.restore_state(saved);
+            ++idle;
+            continue;
+        }
+        for (int i = 0; i < np_; ++i) {
+            const model_pin& p = m_.pin(i);
+            if ((p.type & t_io) && p.pin_value != level_z) row[static_cast<std::size_t>(i)] = pack(p.pin_value ? c_1 : c_0, c_x);
+        }
+        m_.restore_state(saved);
+        const int number = next + (out_.count() - first_count) + pending.count();
+        if (m_.compute_expected(row.data(), number, false)) {
+            m_.restore_state(saved);
+            ++idle;
+            continue;
+        }
+        // Expectations a file can carry: none on an i/o pin that is driven
+        // from outside or shows another level than the one applied.
+        for (int i = 0; i < np_; ++i) {
+            if (!(m_.pin(i).type & t_io)) continue;
+            uint8_t& b = row[static_cast<std::size_t>(i)];
+            uint8_t e = expected(b), a = applied(b);
+            if (e == c_z || (e == c_h && a != c_1) || (e == c_l && a != c_0)) b = pack(a, c_x);
+        }
+        const long marks = f_.marks();
+        mark_vector(m_, row.data(), number, f_, nullptr);
+        sim.step(row.data(), number, f_);
+        std::copy(row.begin(), row.end(), pending.append(number));
+        if (f_.marks() == marks) {
+            ++idle;
+            continue;
+        }
+        for (int v = 0; v < pending.count(); ++v) {
+            const uint8_t* src = pending.row(v);
+            std::copy(src, src + np_, out_.append(pending.number(v)));
+        }
+        pending.clear();
+        idle = 0;
+        m_.save_state(kept);
+        sim.save();
+    }
+    return out_.count() - first_count;
 }
 
 void generator::sort_found() {

@@ -3,9 +3,12 @@
 // background values iteration by iteration, tried on the model, repaired
 // where the device's own feedback contradicts it, merged into as few
 // vectors as possible, and turned into preload, holding and test vectors
-// whose expected values come from simulating the whole sequence.
+// whose expected values come from simulating the whole sequence. The faults
+// left are then fault-simulated over that sequence, and seeded
+// pseudo-random vectors continue it for as long as they expose faults.
 //
-// The same input always gives the same vectors: no random source is used.
+// The same input always gives the same vectors: the pseudo-random source
+// has a fixed seed.
 #pragma once
 
 #include <iosfwd>

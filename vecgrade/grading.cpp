@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "passlib/pass_framework.h"
+#include "vecgrade/fault_sim.h"
 #include "vecgrade/messages.h"
 
 namespace vecgrade {
@@ -157,6 +158,9 @@ void grade(test_model& model, vector_list& user, fault_table& faults, bool cover
         user.truncate(v);
         break;
     }
+    // What the rules leave, fault simulation may still find in the vectors
+    // that passed.
+    simulate_faults(model, user, faults);
     passlib::err() << "\n";
     status.reset();
 }

@@ -35,6 +35,7 @@ int test_model::add_term(long first_fuse) {
 bool test_model::build(const passlib::device_description& device, const uint8_t* fuses) {
     *this = test_model{};
     fuses_ = fuses;
+    device_ = &device;
     fuse_count_ = device.fuse_count;
     if (device.kind == 'R' || device.kind == 'F') return refuse();
     constexpr uint32_t modelled_features =

@@ -6,6 +6,7 @@
 // plain array sized at build time: simulating a vector allocates nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -92,6 +93,10 @@ public:
         dont_care_ = static_cast<uint8_t>(dont_care);
         hi_z_ = static_cast<uint8_t>(hi_z);
     }
+    int dont_care_level() const { return dont_care_; }
+    int hi_z_level() const { return hi_z_; }
+    // The description the model was built from (it must outlive the model).
+    const passlib::device_description* device() const { return device_; }
     // Debug letter X: information while simulating.
     void set_trace(std::ostream* trace) { trace_ = trace; }
 
@@ -148,6 +153,27 @@ public:
 
     void trace_andin(std::ostream& o) const;
 
+    // What simulating a vector changes, so that a vector can be tried and
+    // taken back. The arrays keep their size: saving into the same state
+    // again allocates nothing.
+    struct state {
+        std::vector<model_pin> pins;
+        std::vector<int16_t> status, scratch;
+        std::vector<uint64_t> andin;
+    };
+    void save_state(state& s) const {
+        s.pins = pins_;
+        s.status = status_;
+        s.scratch = scratch_;
+        s.andin = andin_;
+    }
+    void restore_state(const state& s) {
+        std::copy(s.pins.begin(), s.pins.end(), pins_.begin());
+        std::copy(s.status.begin(), s.status.end(), status_.begin());
+        std::copy(s.scratch.begin(), s.scratch.end(), scratch_.begin());
+        std::copy(s.andin.begin(), s.andin.end(), andin_.begin());
+    }
+
     // Column values as bit words (bit c of the set: column c).
     int words() const { return words_; }
     const uint64_t* andin_words() const { return andin_.data(); }
@@ -176,6 +202,7 @@ private:
     std::vector<int> column_pin_;        // pin index driving each column, pins() when none
     std::vector<int> cleared_terms_;
     const uint8_t* fuses_ = nullptr;
+    const passlib::device_description* device_ = nullptr;
     const uint8_t* current_ = nullptr;
     std::ostream* trace_ = nullptr;
     uint64_t* capture_andin_ = nullptr;

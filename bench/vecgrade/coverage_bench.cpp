@@ -1,6 +1,7 @@
 // Coverage that generation reaches, and its time, on generated designs for
-// PAL16L8-, PAL16R4-, PAL16R8- and 22V10-class parts, with the default
-// iteration limit (25) and with 255, side by side on the same designs.
+// PAL16L8-, PAL16R4-, PAL16R8- and 22V10-class parts and every mode of the
+// GAL16V8 and GAL20V8, with the default iteration limit (25) and with 255,
+// side by side on the same designs.
 // Prints one markdown table row per part. As a yardstick, each known fault
 // is also injected into the fuse map and 3,000 random vectors are run on the
 // faulty part: the faults they expose are a lower bound of the detectable
@@ -94,7 +95,9 @@ int main(int argc, char** argv) {
     std::printf("| part | designs | known faults | exposed by random vectors | coverage (25) | coverage (255) | "
                 "missed (25) | vectors (25) | vectors (255) | time ms (25) | time ms (255) | time ratio |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-    for (const char* part : {"P16L8", "P16R4", "P16R8", "P22V10"}) {
+    for (const char* part : {"P16L8", "P16R4", "P16R8", "P22V10", "GAL22V10", "GAL16V8_S", "GAL16V8_C", "GAL16V8_R",
+                             "GAL16V8_R6", "GAL16V8_R4", "GAL20V8_S", "GAL20V8_C", "GAL20V8_R", "GAL20V8_R6",
+                             "GAL20V8_R4"}) {
         auto device = vgtest::library_device(part);
         if (!device) {
             std::printf("| %s | not in the library |||||||||||\n", part);
