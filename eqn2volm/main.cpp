@@ -25,7 +25,12 @@ int main(int argc, char** argv) {
         std::ifstream file;
         if (names.input_given) {
             file.open(names.input, std::ios::binary);
-            if (!file) pal2volm::command_line_error(pal2volm::cannot_open_input, names.input);
+            if (!file || passlib::is_directory(names.input))
+                pal2volm::command_line_error(pal2volm::cannot_open_input, names.input);
+            // As files, not names, and before the source is read: "./x.eqn"
+            // or a link would be truncated by the output.
+            if (names.output_given && passlib::same_file(names.input, names.output))
+                pal2volm::command_line_error(pal2volm::same_names);
         }
         std::istream& in = names.input_given ? static_cast<std::istream&>(file) : std::cin;
         std::string input_name = names.input_given ? names.input : "stdin";

@@ -97,4 +97,35 @@ TEST_P(refused, names_file_line_and_what_was_expected_and_writes_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(sources, refused, ::testing::ValuesIn(cases));
 
+// The output is compared with the input as a file before the source is read:
+// another spelling of the path or a link is refused and the source keeps
+// every byte; a folder is not an input file.
+TEST(files, never_writes_over_the_source_and_refuses_a_folder) {
+    fs::path dir = fs::temp_directory_path() / ("eqn2volm_files_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sub");
+    fs::create_directories(dir / "in.eqn");
+    const std::string source = on_16l8("/o12 = i1 & i2\n");
+    std::ofstream(dir / "x.eqn", std::ios::binary) << source;
+    fs::create_symlink(dir / "x.eqn", dir / "link.vlm");
+    struct {
+        const char *input, *output, *message;
+    } runs[] = {
+        {"x.eqn", "./x.eqn", "input and output file names may not be the same"},
+        {"x.eqn", "sub/../x.eqn", "input and output file names may not be the same"},
+        {"x.eqn", "link.vlm", "input and output file names may not be the same"},
+        {"in.eqn", "out.vlm", "unable to open input file 'in.eqn'"},
+    };
+    for (const auto& r : runs) {
+        std::string cmd = "cd '" + dir.string() + "' && '" EQN2VOLM_PROGRAM "' -I" + r.input + " -O" + r.output +
+                          " >out.txt 2>err.txt";
+        int status = std::system(cmd.c_str());
+        std::string err = slurp(dir / "err.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << r.output << "\n" << err;
+        EXPECT_NE(err.find(r.message), std::string::npos) << r.output << "\n" << err;
+        EXPECT_EQ(slurp(dir / "x.eqn"), source) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.vlm"));
+    fs::remove_all(dir);
+}
+
 }  // namespace
