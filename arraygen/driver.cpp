@@ -213,6 +213,14 @@ void module_walk::device_section(record_head head) {
     if (dev->kind != 'P' && dev->kind != 'F' && !prom) internal(430);
     device_map m(*dev, options_, head.ref, symbols_);
     std::string base = prefix_path(options_.jedec_prefix) + passlib::lower_case(ds.name);
+    // A device named like a file of the run (a link from its JEDEC name to the
+    // .tm3, or a -J prefix that reaches the .out) must not be written over.
+    auto guard = [](const std::string& path) {
+        const passlib::pass_files& f = passlib::state().files;
+        if (passlib::same_file(path, f.input_name) || passlib::same_file(path, f.output_name))
+            passlib::command_line_error(4);
+        if (f.listing_given && passlib::same_file(path, f.listing_name)) passlib::command_line_error(7);
+    };
 
     std::unique_ptr<jedec_writer> jedec;
     std::unique_ptr<hex_file> hex;
@@ -220,8 +228,10 @@ void module_walk::device_section(record_head head) {
     if (prom) {
         if (options_.output_type == 0) fatal(m_prom_not_jedec);
         start_prom(m, mem);
+        guard(base + hex_extension(options_.output_type));
         hex = std::make_unique<hex_file>(base + hex_extension(options_.output_type));
     } else if (options_.output_type == 0) {
+        guard(base + ".jed");
         jedec = std::make_unique<jedec_writer>(base + ".jed", options_.checksum, options_.echo_jedec);
         jedec->set_blocked(&m.logical_error);
         jedec->write_head(dev->part_name, passlib::date_stamp(), title_ ? &*title_ : nullptr, dev->pin_count,

@@ -242,6 +242,21 @@ TEST(Sections, VectorsOfTheMappedDeviceGoToTheJedecFile) {
     EXPECT_NE(r.out.find("$\nUP1\n3 4 0;\n4 4 0;\n5 2 1;\n7 1 0;\n$\nTP1\n"), std::string::npos) << r.out;
 }
 
+// The JEDEC file named after a device is checked against the files of the
+// run as files: a device name that is a link to the .tm3 or the .out is
+// refused before anything is written through it.
+TEST(Sections, DeviceFileThatIsAFileOfTheRunIsRefused) {
+    std::string t = mini_tm3("P6=!(P6);\n", "P6=!(P2);\n");
+    for (const char* target : {"in.tm3", "in.out"}) {
+        scratch s;
+        std::filesystem::create_symlink(s.path(target), s.path("u1.jed"));
+        result r = s.run(t);
+        EXPECT_EQ(r.code, 1) << target << "\n" << r.err;
+        EXPECT_NE(r.err.find("input and output file names may not be the same"), std::string::npos) << r.err;
+        EXPECT_EQ(s.read("in.tm3"), t) << target;
+    }
+}
+
 TEST(Sections, BadVectorCharactersAndEnds) {
     struct c {
         const char* vector;
