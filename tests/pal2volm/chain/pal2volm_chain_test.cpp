@@ -383,9 +383,11 @@ TEST_F(Chain, RealSourcesTranslateToEquivalentFusesOrAreRefused) {
     std::sort(files.begin(), files.end());
     int programmed = 0, refused = 0;
     std::set<std::string> mismatched;
+    std::map<std::string, chain_run> runs;  // by the name of the run's folder
     for (const fs::path& f : files) {
         std::string name = f.filename().string();
         chain_run r = run_chain(f, work);
+        runs[r.dir.filename().string()] = r;
         std::string verdict;
         if (!r.done) {
             // Refused: the first numbered message says why.
@@ -455,6 +457,35 @@ TEST_F(Chain, RealSourcesTranslateToEquivalentFusesOrAreRefused) {
         "44902A",
     };
     for (const std::string& m : mismatched) EXPECT_TRUE(known.count(m)) << m << " is programmed differently";
+    // The sources written the way their makers wrote them: PAL2VOLM takes
+    // each with its warnings, at the file's lines, and programs those that
+    // hold no slip of their own (checked above with the others). u415's
+    // header has a UTF-8 "Ø": jedutil read its JEDEC file above.
+    const struct {
+        const char* run;
+        std::vector<std::string> warnings;  // "FILE:LINE: Warning N"
+        bool programmed;
+    } tolerated[] = {
+        {"D4-RCTLA", {"D4-RCTLA.palasm:1: Warning 720"}, true},
+        {"D4-RRAS", {"D4-RRAS.palasm:1: Warning 720"}, true},
+        {"D4-SCMDD", {"D4-SCMDD.palasm:1: Warning 720"}, true},
+        {"D4-SCPYD", {"D4-SCPYD.palasm:1: Warning 720"}, true},
+        {"D4-SADI", {"D4-SADI.palasm:1: Warning 720"}, false},    // BEO for /BE0
+        {"D4-SADOD", {"D4-SADOD.palasm:1: Warning 720"}, false},  // "H.H" in a vector
+        {"D4-STATB", {"D4-STATB.asm:103: Warning 722"}, true},
+        {"u213", {"u213.pal:7: Warning 721"}, true},
+        {"u718", {"u718.pal:7: Warning 721"}, true},
+        {"u415", {"u415.pal:1: Warning 724", "u415.pal:61: Warning 722"}, true},
+        {"u602", {"u602.pal:49: Warning 722"}, false},                          // a dangling "+"
+        {"44801A", {"44801A.txt:19: Warning 723"}, false},                      // /BRQSO for /BRQ50
+        {"44803A", {"44803A.txt:15: Warning 723", "44803A.txt:34: Warning 723"}, false},  // /CSEM twice
+    };
+    for (const auto& t : tolerated) {
+        auto it = runs.find(t.run);
+        ASSERT_NE(it, runs.end()) << t.run << " is not in the corpus";
+        for (const std::string& w : t.warnings) EXPECT_NE(it->second.log.find(w), std::string::npos) << w << "\n" << it->second.log;
+        EXPECT_EQ(it->second.done && !it->second.jed.empty(), t.programmed) << t.run << "\n" << it->second.log;
+    }
     for (const std::string& k : known)
         if (!mismatched.count(k)) std::cout << "[ note       ] " << k << " is now programmed as written\n";
 }
