@@ -351,11 +351,17 @@ private:
             for (const expression& o : e.operands) parts.push_back(grouped(o, o.kind == expression::xor_of || o.kind == expression::xnor_of));
             return pal2volm::join(parts, top ? "\n\t\t# " : " # ");
         case expression::xor_of:
-            for (const expression& o : e.operands) parts.push_back(grouped(o, o.kind != expression::name && o.kind != expression::complement));
-            return pal2volm::join(parts, top ? "\n\t\t$ " : " $ ");
-        case expression::xnor_of:
-            for (const expression& o : e.operands) parts.push_back(grouped(o, o.kind != expression::name && o.kind != expression::complement));
-            return "!(" + pal2volm::join(parts, " $ ") + ")";
+        case expression::xnor_of: {
+            // Two operands (the reader groups longer chains from the left).
+            std::string a = "(" + expression_text(e.operands[0], false) + ")";
+            std::string b = "(" + expression_text(e.operands[1], false) + ")";
+            const char* bar = e.kind == expression::xnor_of ? "!" : "";
+            if (keep_xor_) return "(" + a + (top ? "\n\t\t$ " : " $ ") + bar + b + ")";
+            // Parts without an exclusive OR take it as the sum of products
+            // the assembler programs.
+            std::string first = e.kind == expression::xor_of ? a + " & !" + b : a + " & " + b;
+            return first + (top ? "\n\t\t# " : " # ") + "!" + a + " & " + (e.kind == expression::xor_of ? b : "!" + b);
+        }
         }
         return "";
     }
@@ -447,15 +453,18 @@ private:
             const pin_name& target = *find(e.target);
             if (e.suffix == equation::clkf) continue;  // pin 1 anyway
             if (e.suffix == equation::rstf || e.suffix == equation::setf) continue;  // once, below
+            keep_xor_ = false;
             if (e.suffix == equation::trst) {
                 enable_kind k = device_ ? device_->pin(target.pin).output_path.enable.kind : enable_kind::term;
                 if (k == enable_kind::always || k == enable_kind::pin) continue;  // what the part does anyway
                 t += pal2volm::enable_line(target.volm_name, {expression_text(e.sum, false)});
                 continue;
             }
+            keep_xor_ = device_ && device_->pin(target.pin).output_path.term_group.kind == passlib::term_group_kind::xor_sums;
             std::string lhs = (e.complemented != target.active_low ? "!" : "") + target.volm_name;
             t += "\n\t" + lhs + (e.registered ? " := " : " = ") + expression_text(e.sum, true) + " ;\n";
         }
+        keep_xor_ = false;
         if (reset_) t += "\n\t" + node_name("AR", 35) + " = " + expression_text(reset_->sum, false) + " ;\n";
         if (preset_) t += "\n\t" + node_name("SP", 36) + " = " + expression_text(preset_->sum, false) + " ;\n";
         return t + vectors() + pal2volm::end_line(module_);
@@ -472,6 +481,7 @@ private:
     std::map<std::string, pin_name> names_;  // by upper-case source name
     const equation* reset_ = nullptr;
     const equation* preset_ = nullptr;
+    mutable bool keep_xor_ = false;  // the equation being written is of an output with an exclusive OR
 };
 
 }  // namespace

@@ -31,10 +31,11 @@ const std::map<std::string, program_row> programs = {
     {"vecgrade", {"usage: vecgrade [-Iinfile] [-O[outfile]] [-Llistfile] [-Ndevice]", "VECGRADE Version 1.20", true}},
     {"pal2volm", {"usage: pal2volm [-Iinfile] [-Ooutfile]", "PAL2VOLM Version 2.02a", true}},
     {"eqn2volm", {"usage: eqn2volm [-Iinfile] [-Ooutfile]", "EQN2VOLM Version 1.00", true}},
+    {"pds2volm", {"usage: pds2volm [-Iinfile] [-Ooutfile]", "PDS2VOLM Version 1.00", true}},
     {"jedlist", {"usage: jedlist [-Iinfile] [-Ooutfile] [-Ndevicetype]", "JEDLIST Version 1.0", true}},
     {"vtlink", {"usage: vtlink [configfile]", "VTLINK Version " + suite, false}},
     {"tutorial", {"usage: tutorial", "TUTORIAL Version " + suite, false}},
-    {"volm", {"usage: volm design.vlm|design.pal|design.eqn [options]", "VOLM Version " + suite, false}},
+    {"volm", {"usage: volm design.vlm|design.pal|design.eqn|design.pds [options]", "VOLM Version " + suite, false}},
     {"devlib", {"usage: devlib -o LIBRARY [-a ALIASES] FILE...", "DEVLIB Version " + suite, false}},
 };
 
