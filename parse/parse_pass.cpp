@@ -6,6 +6,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "parse/compile.h"
 #include "parse/source_positions.h"
 #include "passlib/pass_framework.h"
@@ -25,16 +27,33 @@ std::string positions_name() {
     return name + ".pos";
 }
 
+// The output as it was opened: only a plain file (one this run created or
+// truncated, so nothing of it is older than the run) may be removed later; a
+// device, a pipe or a link that -O names is never this run's to delete.
+struct opened_output {
+    bool plain = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+opened_output plain_file(const std::string& name) {
+    struct stat st {};
+    if (name.empty() || lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {true, st.st_dev, st.st_ino};
+}
+
 // Removes the output file so that no stale or partial .tm1 is left for a
 // later pass to take as good, nor positions of another compilation.
-void discard_output() {
+void discard_output(const opened_output& opened) {
     passlib::pass_files& f = passlib::state().files;
     if (!f.owned_output) return;
     std::string positions = positions_name();
     f.owned_output.reset();
     f.output = nullptr;
-    std::remove(f.output_name.c_str());
-    if (!positions.empty()) std::remove(positions.c_str());
+    opened_output now = plain_file(f.output_name);
+    if (opened.plain && now.plain && now.device == opened.device && now.inode == opened.inode)
+        std::remove(f.output_name.c_str());
+    if (!positions.empty() && plain_file(positions).plain) std::remove(positions.c_str());
 }
 
 }  // namespace
@@ -45,6 +64,7 @@ int run_parse(int argc, const char* const* argv) {
     passlib::write_banner("PARSE", version, passlib::notice_line);
     passlib::state().usage_text = usage;
     passlib::parse_command_line(argc, argv, ".vlm", ".tm1");
+    const opened_output opened = plain_file(passlib::state().files.output_name);
     try {
         passlib::pass_files& f = passlib::state().files;
         std::istream& in = f.input ? *f.input : std::cin;
@@ -54,7 +74,7 @@ int run_parse(int argc, const char* const* argv) {
         if (!result.errors.empty()) {
             std::size_t n = result.errors.size();
             passlib::err() << shown << ": " << n << (n == 1 ? " error" : " errors") << ", no .tm1 written\n";
-            discard_output();
+            discard_output(opened);
             return 1;
         }
         std::string positions = positions_name();
@@ -65,7 +85,7 @@ int run_parse(int argc, const char* const* argv) {
             out << positions_text(shown, result.modules);
         }
     } catch (...) {
-        discard_output();
+        discard_output(opened);
         throw;
     }
     if (passlib::alloc_count() != 0) {

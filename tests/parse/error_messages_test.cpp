@@ -2,10 +2,13 @@
 // column, exit code 1, and no .tm1 left behind (not even an old one).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "parse/parse_pass.h"
 #include "passlib/pass_framework.h"
@@ -124,6 +127,40 @@ TEST_P(error_messages, reports_the_fault_and_leaves_no_tm1) {
 
 INSTANTIATE_TEST_SUITE_P(kinds, error_messages, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A failed run removes its output only when it is a plain file: a link or
+// a device node that -O names stays as it was.
+TEST(error_report, a_failed_run_removes_only_a_plain_output_file) {
+    std::string dir = parse_test::temp_dir("failed_output");
+    fs::path old = fs::current_path();
+    fs::current_path(dir);
+    setenv("VOLMDEV", parse_test::fixture_devices().c_str(), 1);
+    parse_test::write_file("bad.vlm", std::string(head) + "equations\nY = Q;\nend\n");
+    parse_test::write_file("kept.txt", "");
+    fs::create_symlink("kept.txt", "link.tm1");
+    // A private device node (the null device) where the machine lets us
+    // make one.
+    bool have_node = mknod("node.tm1", S_IFCHR | 0666, makedev(1, 3)) == 0;
+    std::vector<std::string> outputs{"link.tm1"};
+    if (have_node) outputs.push_back("node.tm1");
+    for (const std::string& output : outputs) {
+        std::string o = "-O" + output;
+        const char* argv[] = {"parse", "-Ibad", o.c_str()};
+        std::ostringstream err;
+        passlib::set_err(&err);
+        int code = passlib::run_pass([&] { return parse::run_parse(3, argv); });
+        passlib::set_err(nullptr);
+        EXPECT_EQ(code, 1) << err.str();
+        EXPECT_TRUE(fs::exists(fs::symlink_status(output))) << output;
+    }
+    EXPECT_TRUE(fs::is_symlink("link.tm1"));
+    EXPECT_TRUE(fs::exists("kept.txt"));
+    if (have_node) {
+        EXPECT_TRUE(fs::is_character_file("node.tm1"));
+    }
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
 
 TEST(error_report, shows_the_source_line_and_a_caret_under_the_column) {
     std::string report;
