@@ -1,0 +1,36 @@
+// Runs volm on a design in a fresh folder and keeps what it wrote.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+struct chain_result {
+    int code = -1;
+    std::string messages;
+    fs::path folder;
+};
+
+inline std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline chain_result run_volm(const fs::path& design, const std::string& folder) {
+    chain_result r;
+    r.folder = fs::current_path() / folder;
+    fs::remove_all(r.folder);
+    fs::create_directories(r.folder);
+    std::string cmd = std::string("'") + VOLM_PROGRAM + "' '" + design.string() + "' -o '" + r.folder.string() + "' > '" +
+                      (r.folder / "volm.log").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.messages = slurp(r.folder / "volm.log");
+    return r;
+}
