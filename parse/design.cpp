@@ -26,6 +26,11 @@ std::vector<int> module_design::devices() const {
 namespace {
 
 constexpr int node_budget = 100000;
+// Expressions are resolved and compiled by recursive walks, one level of the
+// stack per operator. PARSE's parser bounds the chains of the source; names
+// that expand into names can still stack them, and this bound keeps every
+// walk far inside the stack, even with AddressSanitizer.
+constexpr int depth_limit = 4000;
 constexpr std::size_t fuse_list_limit = 1u << 20;
 
 // Ends the checking of one statement after an error that makes the rest
@@ -311,8 +316,20 @@ private:
         if (--budget_ < 0) abort_with(where, m_expression_too_large);
     }
 
+    struct depth_guard {
+        explicit depth_guard(analyser& owner, position where) : b(owner) {
+            if (++b.depth_ > depth_limit) {
+                --b.depth_;
+                b.abort_with(where, m_expression_too_large);
+            }
+        }
+        ~depth_guard() { --b.depth_; }
+        analyser& b;
+    };
+
     rnode resolve(const expr& e, context c) {
         spend(e.where);
+        depth_guard guard(*this, e.where);
         rnode r;
         r.where = e.where;
         switch (e.k) {
@@ -390,6 +407,7 @@ private:
     // special values checked for the place it is used in.
     rnode copy_alias(const rnode& value, position where, context c) {
         spend(where);
+        depth_guard guard(*this, where);
         rnode r;
         r.k = value.k;
         r.op = value.op;
@@ -855,6 +873,7 @@ private:
     std::map<std::pair<int, int>, int> numbers_;
     int last_device_ = -1;
     int budget_ = node_budget;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -54,6 +54,7 @@ const entry catalogue[] = {
     {m_special_in_equation, "'%s' may not appear in an equation (only .X.)"},
     {m_special_in_arithmetic, "'%s' cannot be used in arithmetic"},
     {m_expression_too_large, "expression is too large after expanding names"},
+    {m_expression_too_deep, "expression is too long: more than %s operators in one chain (name a part of it)"},
     {m_range_of_numbers, "a range of numbers is only allowed in a fuse list"},
     {m_not_constant, "%s must be a constant"},
 

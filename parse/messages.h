@@ -57,6 +57,7 @@ enum message : int {
     m_special_in_equation,
     m_special_in_arithmetic,
     m_expression_too_large,
+    m_expression_too_deep,
     m_range_of_numbers,
     m_not_constant,
     // equations

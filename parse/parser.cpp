@@ -9,6 +9,11 @@ namespace parse {
 namespace {
 
 constexpr int max_depth = 100;
+// Operators one above another in an expression tree: a flat chain A#A#...#A
+// builds a tree as deep as it is long, and every later walk of the tree
+// (names, compilation, the tm1 writer, the tree's own destruction) recurses
+// once per level.
+constexpr int chain_limit = 2000;
 
 struct syntax_failure {};
 
@@ -399,7 +404,18 @@ private:
         expr_ptr left = level == passlib::op_class::relational     ? binary_level(passlib::op_class::additive)
                         : level == passlib::op_class::additive     ? binary_level(passlib::op_class::multiplicative)
                                                                    : unary();
+        struct chain_guard {
+            int& depth;
+            int added = 0;
+            ~chain_guard() { depth -= added; }
+        } chain{tree_depth_};
         while (at(token_kind::op) && passlib::class_of(cur().code) == level) {
+            if (tree_depth_ >= chain_limit) {
+                diag_.error(cur().where, m_expression_too_deep, {std::to_string(chain_limit)});
+                throw syntax_failure{};
+            }
+            ++tree_depth_;
+            ++chain.added;
             auto node = std::make_unique<expr>();
             node->k = expr::kind::binary;
             node->op = cur().code;
@@ -504,6 +520,7 @@ private:
     diagnostics& diag_;
     std::size_t i_ = 0;
     int depth_ = 0;
+    int tree_depth_ = 0;  // binary operators above the one being read
 };
 
 }  // namespace

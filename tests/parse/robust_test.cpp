@@ -87,4 +87,37 @@ TEST(robustness, deep_nesting_and_large_expansions_are_refused_not_crashed) {
     EXPECT_NE(report.find("too large"), std::string::npos) << report;
 }
 
+// Flat chains build trees as deep as they are long: a long one is refused at
+// the operator past the limit, and names stacking chains that each pass are
+// refused when they expand, before any walk of the tree runs out of stack.
+TEST(robustness, long_flat_chains_are_refused_not_crashed) {
+    const std::string head = "module m;\nU1 device 'P20';\nL pin 2;\nQ0 pin 14;\n";
+    auto chain = [](const std::string& operand, int operators) {
+        std::string text = operand;
+        for (int i = 0; i < operators; ++i) text += "#" + operand;
+        return text;
+    };
+    std::string report;
+    parse::compile_result r = parse_test::compile(head + "equations\nQ0 := " + chain("L", 45000) + ";\nend\n", &report);
+    ASSERT_EQ(r.errors.size(), 1u) << r.errors.back().text;
+    EXPECT_EQ(r.errors[0].where.line, 6);
+    EXPECT_EQ(r.errors[0].text, "expression is too long: more than 2000 operators in one chain (name a part of it)");
+
+    // Each name adds a chain of 1000 to the one before: 40 of them would be
+    // 40,000 levels deep in 80,000 nodes, inside the node budget.
+    std::string stacked = head + "e0 = " + chain("L", 1000) + ";\n";
+    for (int i = 1; i < 40; ++i)
+        stacked += "e" + std::to_string(i) + " = e" + std::to_string(i - 1) + "#" + chain("L", 999) + ";\n";
+    stacked += "equations\nQ0 := e39;\nend\n";
+    report.clear();
+    r = parse_test::compile(stacked, &report);
+    ASSERT_FALSE(r.errors.empty());
+    EXPECT_NE(report.find("too large after expanding names"), std::string::npos) << report.substr(0, 400);
+
+    // Just inside the limit the design compiles.
+    report.clear();
+    r = parse_test::compile(head + "equations\nQ0 := " + chain("L", 1999) + ";\nend\n", &report);
+    EXPECT_TRUE(r.errors.empty()) << report.substr(0, 400);
+}
+
 }  // namespace
