@@ -815,10 +815,13 @@ int generator::run() {
 namespace {
 
 // Vectors without a new fault before the random phase ends, the most it
-// runs, and the length of one sequence tried from the last kept vector.
-constexpr int random_patience = 4000;
-constexpr int random_limit = 60000;
-constexpr int random_sequence = 12;
+// runs; the length of the first sequences tried from the last kept vector,
+// the longest, and how many fail before the length doubles.
+constexpr int random_patience = 8000;
+constexpr int random_limit = 100000;
+constexpr int sequence_first = 16;
+constexpr int sequence_longest = 2048;
+constexpr int sequence_tries = 8;
 
 // A fixed-seed generator, the same on every platform (the same input must
 // give the same vectors).
@@ -841,11 +844,12 @@ struct splitmix {
 // generated ones), and pseudo-random vectors continue the sequence: each
 // vector that exposes a fault (by the marking rules or by fault
 // simulation) is kept with the vectors before it since the last one kept,
-// as the registers' state comes from them. A run of random_sequence
-// vectors that exposes nothing is dropped and the good and faulty parts go
-// back to their state after the last kept vector, so that few vectors are
-// kept for nothing; the phase ends after random_patience vectors that
-// expose nothing. Returns the number of vectors added.
+// as the registers' state comes from them. A sequence that exposes nothing
+// is dropped and the good and faulty parts go back to their state after
+// the last kept vector, so that few vectors are kept for nothing; the
+// sequences get longer as they keep failing (a state deep in a register
+// chain takes many vectors to reach). The phase ends after random_patience
+// vectors that expose nothing. Returns the number of vectors added.
 int generator::continue_at_random() {
     if (f_.counts().undetected == 0) return 0;
     fault_simulator sim;
@@ -864,14 +868,37 @@ int generator::continue_at_random() {
     test_model::state saved, kept;
     std::vector<uint8_t> row(static_cast<std::size_t>(np_));
     splitmix rng;
-    int idle = 0;
+    int idle = 0, length = sequence_first, failed = 0;
     m_.save_state(kept);
     sim.save();
     for (int total = 0; idle < random_patience && total < random_limit && sim.live() > 0; ++total) {
-        if (pending.count() == random_sequence) {
+        if (pending.count() == length) {
             pending.clear();
             m_.restore_state(kept);
             sim.restore();
+            if (++failed == sequence_tries && length < sequence_longest) {
+                length *= 2;
+                failed = 0;
+            }
+        }
+        // Half the sequences of a part with registers begin with a preload
+        // of random levels: a state the sequence so far may never reach
+        // again (a register that holds itself) is reached this way.
+        if (pending.empty() && registered_ && (rng.next() & 1)) {
+            fill_rows(empty(), {}, nullptr);
+            std::copy(rows_.begin(), rows_.begin() + np_, row.begin());
+            for (int i = 0; i < np_; ++i) {
+                const model_pin& p = m_.pin(i);
+                if ((p.type & t_reg) && p.fb_first >= 0) row[static_cast<std::size_t>(i)] = pack((rng.next() & 1) ? c_1 : c_0, c_x);
+            }
+            const int number = next + (out_.count() - first_count);
+            if (m_.simulate(row.data(), number)) {
+                m_.restore_state(kept);
+                continue;
+            }
+            sim.step(row.data(), number, f_);
+            std::copy(row.begin(), row.end(), pending.append(number));
+            continue;
         }
         for (int i = 0; i < np_; ++i) {
             const uint16_t type = m_.pin(i).type;
@@ -897,9 +924,13 @@ int generator::continue_at_random() {
             ++idle;
             continue;
         }
+        // One floating now and then is left open and expected to float, so
+        // that a fault which makes it drive shows.
         for (int i = 0; i < np_; ++i) {
             const model_pin& p = m_.pin(i);
-            if ((p.type & t_io) && p.pin_value != level_z) row[static_cast<std::size_t>(i)] = pack(p.pin_value ? c_1 : c_0, c_x);
+            if (!(p.type & t_io)) continue;
+            if (p.pin_value != level_z) row[static_cast<std::size_t>(i)] = pack(p.pin_value ? c_1 : c_0, c_x);
+            else if (rng.next() % 4 == 0) row[static_cast<std::size_t>(i)] = pack(c_z, c_x);
         }
         m_.restore_state(saved);
         const int number = next + (out_.count() - first_count) + pending.count();
@@ -909,12 +940,21 @@ int generator::continue_at_random() {
             continue;
         }
         // Expectations a file can carry: none on an i/o pin that is driven
-        // from outside or shows another level than the one applied.
+        // from outside or shows another level than the one applied; a pin
+        // left open that does not float after all cannot be written (read
+        // back, H and L apply their level), and the vector is dropped.
+        bool writable = true;
         for (int i = 0; i < np_; ++i) {
             if (!(m_.pin(i).type & t_io)) continue;
             uint8_t& b = row[static_cast<std::size_t>(i)];
             uint8_t e = expected(b), a = applied(b);
-            if (e == c_z || (e == c_h && a != c_1) || (e == c_l && a != c_0)) b = pack(a, c_x);
+            if (a == c_z) writable &= e == c_z;
+            else if (e == c_z || (e == c_h && a != c_1) || (e == c_l && a != c_0)) b = pack(a, c_x);
+        }
+        if (!writable) {
+            m_.restore_state(saved);
+            ++idle;
+            continue;
         }
         const long marks = f_.marks();
         mark_vector(m_, row.data(), number, f_, nullptr);
@@ -930,6 +970,8 @@ int generator::continue_at_random() {
         }
         pending.clear();
         idle = 0;
+        length = sequence_first;
+        failed = 0;
         m_.save_state(kept);
         sim.save();
     }

@@ -6,7 +6,10 @@
 // is also injected into the fuse map and 3,000 random vectors are run on the
 // faulty part: the faults they expose are a lower bound of the detectable
 // ones, and the faults they expose that generation left undetected are
-// counted as missed.
+// counted as missed. A missed fault is also run through the same random
+// vectors as a file would carry them (an i/o pin that drives applied at the
+// level it shows): those it still exposes are missed for want of a vector
+// generation could have written.
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -23,7 +26,7 @@
 using namespace vecgrade;
 
 struct outcome {
-    long detected = 0, known = 0, vectors = 0, sampled = 0, missed = 0;
+    long detected = 0, known = 0, vectors = 0, sampled = 0, missed = 0, missed_written = 0;
     double seconds = 0;
 };
 
@@ -31,16 +34,32 @@ struct outcome {
 // them `faults` leaves undetected.
 void sample(const passlib::device_description& device, const vgtest::design& d, const fault_table& faults,
             outcome& o) {
-    test_model good;
-    if (!good.build(device, d.fuses.data())) return;
+    test_model good, probe, good_written;
+    if (!good.build(device, d.fuses.data()) || !good_written.build(device, d.fuses.data())) return;
     std::mt19937 rng(99);
-    vector_list vectors(device.pin_count);
+    vector_list vectors(device.pin_count), written(device.pin_count);
     good.power_up();
+    good_written.power_up();
     for (int k = 0; k < 3000; ++k) {
         std::vector<uint8_t> a = vgtest::random_vector(d, rng, false);
         uint8_t* row = vectors.append(k + 1);
         for (int p = 0; p < device.pin_count; ++p) row[p] = pack(a[static_cast<std::size_t>(p)], c_x);
         good.compute_expected(row, 0, false);
+        // The same vector as a file carries it: an i/o pin that drives is
+        // applied the level it shows (a reader applies H and L), and keeps
+        // no expectation it cannot be written with.
+        uint8_t* w = written.append(k + 1);
+        for (int p = 0; p < device.pin_count; ++p) w[p] = pack(a[static_cast<std::size_t>(p)], c_x);
+        probe = good_written;
+        probe.simulate(w);
+        for (int p = 0; p < device.pin_count; ++p)
+            if ((probe.pin(p).type & t_io) && probe.pin(p).pin_value != level_z) w[p] = pack(probe.pin(p).pin_value ? c_1 : c_0, c_x);
+        good_written.compute_expected(w, 0, false);
+        for (int p = 0; p < device.pin_count; ++p) {
+            if (!(good_written.pin(p).type & t_io)) continue;
+            uint8_t e = expected(w[p]), ap = applied(w[p]);
+            if (e == c_z || (e == c_h && ap != c_1) || (e == c_l && ap != c_0)) w[p] = pack(ap, c_x);
+        }
     }
     const int columns = good.columns();
     for (int f = 0; f < faults.slots(); ++f)
@@ -56,12 +75,16 @@ void sample(const passlib::device_description& device, const vgtest::design& d, 
             }
             test_model bad;
             if (!bad.build(device, faulty.data())) continue;
-            bad.power_up();
-            bool seen = false;
-            for (int v = 0; v < vectors.count() && !seen; ++v)
-                seen = bad.simulate(vectors.row(v)) || compare_vector(bad, vectors.row(v), v + 1, nullptr);
+            auto exposes = [&](const vector_list& list) {
+                bad.power_up();
+                for (int v = 0; v < list.count(); ++v)
+                    if (bad.simulate(list.row(v)) || compare_vector(bad, list.row(v), v + 1, nullptr)) return true;
+                return false;
+            };
+            bool seen = exposes(vectors);
             o.sampled += seen;
             o.missed += seen && mark == 0;
+            if (seen && mark == 0) o.missed_written += exposes(written);
         }
 }
 
@@ -93,14 +116,14 @@ outcome run(const passlib::device_description& device, const vgtest::design& d, 
 int main(int argc, char** argv) {
     int designs = argc > 1 ? std::atoi(argv[1]) : 10;
     std::printf("| part | designs | known faults | exposed by random vectors | coverage (25) | coverage (255) | "
-                "missed (25) | vectors (25) | vectors (255) | time ms (25) | time ms (255) | time ratio |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "missed (25) | of them exposed by written vectors | vectors (25) | vectors (255) | time ms (25) | time ms (255) | time ratio |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const char* part : {"P16L8", "P16R4", "P16R8", "P22V10", "GAL22V10", "GAL16V8_S", "GAL16V8_C", "GAL16V8_R",
                              "GAL16V8_R6", "GAL16V8_R4", "GAL20V8_S", "GAL20V8_C", "GAL20V8_R", "GAL20V8_R6",
                              "GAL20V8_R4"}) {
         auto device = vgtest::library_device(part);
         if (!device) {
-            std::printf("| %s | not in the library |||||||||||\n", part);
+            std::printf("| %s | not in the library ||||||||||||\n", part);
             continue;
         }
         std::mt19937 rng(2024);
@@ -112,13 +135,13 @@ int main(int argc, char** argv) {
             if (!vgtest::make_design(*device, rng, d, why)) break;
             outcome x = run(*device, d, 25), y = run(*device, d, 255);
             a.detected += x.detected, a.known += x.known, a.vectors += x.vectors, a.seconds += x.seconds;
-            a.sampled += x.sampled, a.missed += x.missed;
+            a.sampled += x.sampled, a.missed += x.missed, a.missed_written += x.missed_written;
             b.detected += y.detected, b.known += y.known, b.vectors += y.vectors, b.seconds += y.seconds;
             ++made;
         }
         auto pct = [](const outcome& o) { return o.known ? 100.0 * o.detected / o.known : 0.0; };
-        std::printf("| %s | %d | %ld | %ld | %.1f%% | %.1f%% | %ld | %ld | %ld | %.1f | %.1f | %.2f |\n", part, made,
-                    a.known, a.sampled, pct(a), pct(b), a.missed, a.vectors, b.vectors, 1000 * a.seconds,
+        std::printf("| %s | %d | %ld | %ld | %.1f%% | %.1f%% | %ld | %ld | %ld | %ld | %.1f | %.1f | %.2f |\n", part, made,
+                    a.known, a.sampled, pct(a), pct(b), a.missed, a.missed_written, a.vectors, b.vectors, 1000 * a.seconds,
                     1000 * b.seconds, a.seconds > 0 ? b.seconds / a.seconds : 0.0);
     }
 }
