@@ -418,13 +418,18 @@ bool same_file(const fs::path& a, const fs::path& b) {
 
 int run_chain(const driver_options& o, const std::string& program_dir) {
     std::error_code ec;
+    // Error-code forms throughout: a name the system refuses (a component
+    // over 255 bytes, a loop of links) is reported, never thrown.
     fs::create_directories(o.output_dir, ec);
-    if (!fs::is_directory(o.output_dir)) {
-        std::cerr << "volm: cannot use output folder '" << o.output_dir << "'\n";
+    std::error_code status;
+    if (!fs::is_directory(o.output_dir, status)) {
+        std::cerr << "volm: cannot use output folder '" << o.output_dir << "'"
+                  << (status ? ": " + status.message() : ec ? ": " + ec.message() : std::string()) << "\n";
         return 1;
     }
-    if (!fs::is_regular_file(o.design)) {
-        std::cerr << "volm: cannot open design '" << o.design << "'\n";
+    if (!fs::is_regular_file(o.design, status)) {
+        std::cerr << "volm: cannot open design '" << o.design << "'"
+                  << (status ? ": " + status.message() : std::string()) << "\n";
         return 1;
     }
     run_plan plan;
@@ -458,7 +463,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
         }
     }
     plan.eqn_input = !plan.pal_input && extension == ".eqn";
-    std::string out_dir = fs::absolute(o.output_dir).string();
+    std::string out_dir = fs::absolute(o.output_dir, ec).string();
 
     // No file of the run may be the design itself (a PAL source named
     // x.vlm, a design named x.out ...).
@@ -489,7 +494,7 @@ int run_chain(const driver_options& o, const std::string& program_dir) {
         std::string name = short_stem(plan.base) + (plan.pal_input ? ".pal" : plan.eqn_input ? ".eqn" : plan.gal_input ? ".pld" : plan.pds_input ? ".pds" : ".vlm");
         link = fs::path(out_dir) / name;
         fs::remove(link, ec);
-        fs::create_symlink(fs::absolute(o.design), link, ec);
+        fs::create_symlink(fs::absolute(o.design, ec), link, ec);
         if (ec) fs::copy_file(o.design, link, ec);
         if (ec) {
             std::cerr << "volm: cannot make '" << link.string() << "' to read the design through\n";

@@ -1,4 +1,5 @@
 // volm: the suite's main job. Runs the chain of passes on one design.
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -27,5 +28,12 @@ int main(int argc, char** argv) {
         std::cout << passlib::help_text(about);
         return 0;
     }
-    return volm::run_chain(options, volm::program_directory(argv[0]));
+    try {
+        return volm::run_chain(options, volm::program_directory(argv[0]));
+    } catch (const std::filesystem::filesystem_error& e) {
+        // The chain uses the error-code forms; this is the net for any the
+        // system still refuses a name in.
+        std::cerr << "volm: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -355,6 +355,28 @@ TEST_F(chain, a_design_path_too_long_for_parse_is_read_through_a_link) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(out_ / "volm~d.vlm")));
 }
 
+// A folder or design name with a component longer than the system takes
+// is reported as a name it cannot use, and no pass runs.
+TEST_F(chain, names_the_system_refuses_are_reported) {
+    const std::string long_part(300, 'n');
+    fs::path d = design("d.vlm", without_vectors);
+    struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{d.string(), "-o", (root_ / long_part).string()}, "volm: cannot use output folder '" + (root_ / long_part).string() + "'"},
+        {{d.string(), "-o", (root_ / long_part / "sub").string()}, "volm: cannot use output folder '"},
+        {{(root_ / long_part / "d.vlm").string(), "-o", out_.string()}, "volm: cannot open design '" + (root_ / long_part / "d.vlm").string() + "'"},
+        {{(root_ / (long_part + ".vlm")).string(), "-o", out_.string()}, "volm: cannot open design '"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args), 1) << c.args[0] << "\n" << err_;
+        EXPECT_EQ(err_.rfind(c.message, 0), 0u) << err_;
+        EXPECT_NE(err_.find("File name too long"), std::string::npos) << err_;
+    }
+    EXPECT_FALSE(fs::exists(out_ / "calls.log"));
+}
+
 TEST_F(chain, refuses_a_run_that_would_write_over_the_design) {
     pal2volm_stand_in(bin_, design("made.vlm", without_vectors));
     fs::create_directories(out_);
