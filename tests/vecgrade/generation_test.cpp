@@ -13,6 +13,7 @@
 #include "vecgrade/background.h"
 #include "vecgrade/fault_table.h"
 #include "vecgrade/generation.h"
+#include "vecgrade/grading.h"
 #include "vecgrade/test_model.h"
 #include "vecgrade_test_support.h"
 
@@ -123,7 +124,13 @@ TEST_P(GeneratedVectors, PassWhenGradedAgainAndExposeWhatTheyClaim) {
 INSTANTIATE_TEST_SUITE_P(Parts, GeneratedVectors,
                          ::testing::Values(part_case{"P16L8", true}, part_case{"P16R4", true}, part_case{"P16R8", false},
                                            part_case{"P16RP6", false}, part_case{"P20X8", false},
-                                           part_case{"P22V10", false}, part_case{"P20L10", false}),
+                                           part_case{"P22V10", false}, part_case{"P20L10", false},
+                                           part_case{"GAL22V10", false}, part_case{"GAL16V8_S", false},
+                                           part_case{"GAL16V8_C", false}, part_case{"GAL16V8_R", false},
+                                           part_case{"GAL16V8_R6", false}, part_case{"GAL16V8_R4", false},
+                                           part_case{"GAL20V8_S", false}, part_case{"GAL20V8_C", false},
+                                           part_case{"GAL20V8_R", false}, part_case{"GAL20V8_R6", false},
+                                           part_case{"GAL20V8_R4", false}),
                          [](const ::testing::TestParamInfo<part_case>& i) {
                              return std::string(i.param.name) + (i.param.fixture ? "_synthetic" : "");
                          });
@@ -319,6 +326,91 @@ TEST(Generation, EnableReadingAnotherRegisterIsMadeTrueThroughItsSum) {
         EXPECT_GT(faults.sa0[static_cast<std::size_t>(first + col(x, false))], 0);
         EXPECT_GT(faults.sa0[static_cast<std::size_t>(first + col(y, true))], 0);
         EXPECT_GT(faults.sa1[static_cast<std::size_t>(first + col(y, true))], 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Generation against random vectors on 22V10-class designs: every fault
+// still undetected after generation is put into the fuse map and the faulty
+// part is run through random vectors beside the good one; none of them may
+// expose it. The vectors are those a file can carry: an i/o pin that drives
+// is applied the level it shows (a reader applies H and L) and keeps no
+// expectation it cannot be written with.
+TEST(Generation, DetectsEveryFaultRandomVectorsExposeOn22V10Designs) {
+    using namespace vecgrade;
+    for (const char* part : {"P22V10", "GAL22V10"}) {
+        auto device = vgtest::library_device(part);
+        if (!device) GTEST_SKIP() << part << " is not in the library";
+        std::mt19937 rng(77);
+        for (int n = 0; n < 3; ++n) {
+            SCOPED_TRACE(std::string(part) + " design " + std::to_string(n));
+            vgtest::design d;
+            std::string why;
+            ASSERT_TRUE(vgtest::make_design(*device, rng, d, why)) << why;
+            test_model model;
+            ASSERT_TRUE(model.build(*device, d.fuses.data()));
+            fault_table faults;
+            faults.create(model);
+            settings s;
+            s.actions = act_coverage | act_generate;
+            vector_list user(device->pin_count), generated(device->pin_count);
+            status_line status;
+            std::ostringstream sink;
+            passlib::set_err(&sink);
+            generate(model, faults, s, user, generated, status, {});
+            passlib::set_err(nullptr);
+            ASSERT_GT(generated.count(), 0);
+
+            test_model good, probe;
+            ASSERT_TRUE(good.build(*device, d.fuses.data()));
+            good.power_up();
+            vector_list vectors(device->pin_count);
+            std::mt19937 vrng(5 + n);
+            for (int k = 0; k < 2000; ++k) {
+                std::vector<uint8_t> a = vgtest::random_vector(d, vrng, false);
+                uint8_t* row = vectors.append(k + 1);
+                for (int p = 0; p < device->pin_count; ++p) row[p] = pack(a[static_cast<std::size_t>(p)], c_x);
+                probe = good;
+                probe.simulate(row);
+                for (int p = 0; p < device->pin_count; ++p)
+                    if ((probe.pin(p).type & t_io) && probe.pin(p).pin_value != level_z)
+                        row[p] = pack(probe.pin(p).pin_value ? c_1 : c_0, c_x);
+                good.compute_expected(row, 0, false);
+                for (int p = 0; p < device->pin_count; ++p) {
+                    if (!(good.pin(p).type & t_io)) continue;
+                    uint8_t e = expected(row[p]), ap = applied(row[p]);
+                    if (e == c_z || (e == c_h && ap != c_1) || (e == c_l && ap != c_0)) row[p] = pack(ap, c_x);
+                }
+            }
+            const int columns = model.columns();
+            long exposed = 0, left = 0;
+            for (int f = 0; f < faults.slots(); ++f)
+                for (int kind = 0; kind < 2; ++kind) {
+                    int32_t mark = (kind == 0 ? faults.sa0 : faults.sa1)[static_cast<std::size_t>(f)];
+                    if (mark < 0) continue;
+                    std::vector<uint8_t> faulty = d.fuses;
+                    if (kind == 0)
+                        for (int c = 0; c < columns; ++c) faulty[static_cast<std::size_t>(f - f % columns + c)] = 1;
+                    else
+                        faulty[static_cast<std::size_t>(f)] = 0;
+                    test_model bad;
+                    ASSERT_TRUE(bad.build(*device, faulty.data()));
+                    bad.power_up();
+                    bool seen = false;
+                    for (int v = 0; v < vectors.count() && !seen; ++v)
+                        seen = bad.simulate(vectors.row(v)) || compare_vector(bad, vectors.row(v), v + 1, nullptr);
+                    exposed += seen;
+                    left += mark == 0;
+                    EXPECT_FALSE(seen && mark == 0) << "fault at fuse " << f << (kind ? " stuck at 1" : " stuck at 0")
+                                                    << " is exposed by random vectors and left undetected";
+                }
+            // The designs are big enough for the comparison to mean something.
+            EXPECT_GT(exposed, 50);
+            EXPECT_GT(left, 0);
+        }
     }
 }
 
