@@ -1,6 +1,7 @@
 #include "parse/gal_modes.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "parse/messages.h"
 #include "passlib/pass_framework.h"
@@ -134,6 +135,9 @@ part_resolution resolve_part_name(const std::string& written) {
             if (!a.has_modes) continue;
             for (const char* m : mode_suffixes)
                 if (mode == m) return {a.description + mode, ""};
+            if (mode.size() == 5 && mode.compare(0, 3, "_RM") == 0 && std::isxdigit(static_cast<unsigned char>(mode[3])) &&
+                std::isxdigit(static_cast<unsigned char>(mode[4])))
+                return {a.description + mode, ""};
         }
     }
     return {written, ""};
@@ -144,13 +148,27 @@ mode_choice choose_gal_mode(const std::string& device, const std::string& writte
     const pin_use* first_register = nullptr;
     for (const auto& [pin, u] : uses)
         if (u.registered && (!first_register || u.first_equation < first_register->first_equation)) first_register = &u;
-    std::vector<const char*> modes;
-    if (first_register) modes.assign(std::begin(registered_modes), std::end(registered_modes));
-    else modes.assign(std::begin(combinatorial_modes), std::end(combinatorial_modes));
+    std::vector<std::string> modes;
+    if (first_register) {
+        modes.assign(std::begin(registered_modes), std::end(registered_modes));
+        // Then the description of just the design's registered cells (the
+        // library's _RM mixes: bit k is the cell of pin lowest + k).
+        const int lowest = family == "GAL20V8" ? 15 : 12;
+        unsigned mask = 0;
+        for (const auto& [pin, u] : uses)
+            if (u.registered && pin >= lowest && pin < lowest + 8) mask |= 1u << (pin - lowest);
+        if (mask != 0xFF && mask != 0x7E && mask != 0x3C) {
+            char tag[8];
+            std::snprintf(tag, sizeof tag, "_RM%02X", mask);
+            modes.push_back(tag);
+        }
+    } else {
+        modes.assign(std::begin(combinatorial_modes), std::end(combinatorial_modes));
+    }
 
     mode_choice choice;
     std::vector<conflict> conflicts;
-    for (const char* mode : modes) {
+    for (const std::string& mode : modes) {
         const device_info d = load(family + mode);
         std::optional<conflict> c = first_conflict(d, mode, uses);
         if (c) {

@@ -15,8 +15,9 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'parts')
 written = []
 
 
-def write(name, text):
-    path = os.path.join(OUT, name.lower() + '.dev')
+def write(name, text, folder=''):
+    os.makedirs(os.path.join(OUT, folder), exist_ok=True)
+    path = os.path.join(OUT, folder, name.lower() + '.dev')
     with open(path, 'w', newline='\n') as f:
         f.write(text)
     written.append(name)
@@ -430,16 +431,28 @@ def gals():
             ex.append((ac0, ac0, 'A' if ac0_v else 'S', 'AC0'))
             return ex
 
-        for nreg, tag in ((8, 'R'), (6, 'R6'), (4, 'R4')):
-            regs = outs[(8 - nreg) // 2: 8 - (8 - nreg) // 2]
+        # The registered mode: _R, _R6 and _R4 for the usual mixes, and in
+        # parts/mixes/ one description per other set of registered cells,
+        # _RM and two hexadecimal digits whose bit k is the cell of pin
+        # (lowest output pin + k), so that any mix the AC1 fuses can give
+        # has its description.
+        low = min(outs)
+        usual = {0xFF: 'R', 0x7E: 'R6', 0x3C: 'R4'}
+        for mask in [0xFF, 0x7E, 0x3C] + [m for m in range(1, 256) if m not in usual]:
+            regs = [low + k for k in range(8) if mask >> k & 1]
+            tag = usual.get(mask, 'RM%02X' % mask)
             o = []
             for p in outs:
                 g = rows_of(p)
                 o.append((p, 8 * g, 8, None, 'r') if p in regs else (p, 8 * g + 1, 7, 8 * g, 'c'))
-            yield pal('%s_%s' % (base, tag), '%d-pin %s, registered mode: %d D registers (8 terms, /OE pin %d)%s; polarity fuses at the D inputs' % (
-                pins, base, nreg, oe, ', %d i/o with enable terms' % (8 - nreg) if nreg < 8 else ''),
+            nreg = len(regs)
+            what = '' if mask in usual else ' (pins %s)' % ' '.join(str(p) for p in sorted(regs))
+            part = pal('%s_%s' % (base, tag), '%d-pin %s, registered mode: %d D register%s%s (8 terms, /OE pin %d)%s; polarity fuses at the D inputs' % (
+                pins, base, nreg, 's' if nreg > 1 else '', what, oe, ', %d i/o with enable terms' % (8 - nreg) if nreg < 8 else ''),
                 pins, 2 * len(cols_r), 64, cols_r, o, 'P', clock=clock, oe=oe,
                 extra=fixed([p not in regs for p in outs], 0, 1), fuse_count=total, register='E')
+            part.folder = '' if mask in usual else 'mixes'
+            yield part
         o = [(p, 8 * rows_of(p) + 1, 7, 8 * rows_of(p), 'c') for p in outs]
         yield pal('%s_C' % base, '%d-pin %s, complex mode: 8 outputs with enable terms, 7 terms each; polarity fuses' % (pins, base),
                   pins, 2 * len(cols_c), 64, [c for c in cols_c], o, 'P', extra=fixed([True] * 8, 1, 1), fuse_count=total)
@@ -452,7 +465,7 @@ def gals():
 
 
 for part in gals():
-    write(part.name, part.text())
+    write(part.name, part.text(), getattr(part, 'folder', ''))
 
 if __name__ == '__main__':
     print('wrote', len(written), 'descriptions:', ' '.join(written))

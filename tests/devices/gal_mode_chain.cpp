@@ -35,7 +35,8 @@ struct mode_fuses {
     const char* mode;
     int syn, ac0;
 };
-constexpr mode_fuses mode_table[] = {{"_S", 1, 0}, {"_C", 1, 1}, {"_R", 0, 1}, {"_R6", 0, 1}, {"_R4", 0, 1}};
+constexpr mode_fuses mode_table[] = {{"_S", 1, 0},  {"_C", 1, 1},   {"_R", 0, 1},
+                                     {"_R6", 0, 1}, {"_R4", 0, 1}, {"_RM80", 0, 1}};
 
 // ---------------------------------------------------------------------------
 // A design over inputs A-D (pins 2-5), the clock (pin 1) and cells "c0".."c7".
@@ -58,6 +59,7 @@ struct mode_case {
 
 std::string filled(std::string text, const gal_part& p) {
     for (std::size_t at; (at = text.find("{part}")) != std::string::npos;) text.replace(at, 6, p.name);
+    for (std::size_t at; (at = text.find("{oe}")) != std::string::npos;) text.replace(at, 4, std::to_string(p.oe_pin));
     for (int k = 0; k < 8; ++k)
         for (std::size_t at; (at = text.find("{c" + std::to_string(k) + "}")) != std::string::npos;)
             text.replace(at, 4, std::to_string(p.cells[k]));
@@ -271,12 +273,19 @@ TEST_F(GalModes, EachDesignGetsTheModeItNeedsAndProgramsItsEquations) {
          "_R",
          "Note: U1 {part} in registered mode (_R): Q0 is registered; not _R6: Q7 (pin {c7}) is registered, and "
          "pin {c7} is combinatorial in _R6"},
-        {"a conflict: a register on an outer cell and a combinatorial output",
+        {"a register on an outer cell and a combinatorial output: the mix of just that register",
          {{0, "Q", true, false, "A", ""}, {7, "Y", false, false, "B", ""}},
+         {},
+         "_RM80",
+         "Note: U1 {part} in registered mode (_RM80): Q is registered; not _R: Y (pin {c7}) is combinatorial, and "
+         "pin {c7} is registered in _R"},
+        {"a conflict: an enable equation on a register",
+         {{0, "Q", true, false, "A", "B"}, {7, "Y", false, false, "B", ""}},
          {},
          "",
          "U1 {part} fits no registered mode: Q (pin {c0}) is registered, and pin {c0} is combinatorial in _R4 and "
-         "_R6; Y (pin {c7}) is combinatorial, and pin {c7} is registered in _R"},
+         "_R6; Y (pin {c7}) is combinatorial, and pin {c7} is registered in _R; Q (pin {c0}) has an enable "
+         "equation, and pin {c0} is enabled by pin {oe} in _RM80"},
         {"a conflict: an enable equation and an outer cell read back",
          {{0, "S", false, false, "A", ""}, {2, "T", false, false, "S & B", "C"}},
          {},

@@ -26,12 +26,9 @@ namespace {
 
 const fs::path corpus = fs::path(VOLM_SHARED_DIR) / "corpus" / "galasm";
 
-// Sources the chain refuses, with the part of the message that says why.
-const std::map<std::string, std::string> refused = {
-    {"DrItanium__SxChipset_Type103__PLD__CPUDimmChip1", "U1 GAL16V8 fits no registered mode"},
-    {"agkaminski__ZAK181__pld__ZAK181AY__zak181ay", "U1 GAL16V8 fits no registered mode"},
-    {"dvarkin-ru__GAL14500__ICU__ICU", "U1 GAL16V8 fits no registered mode"},
-};
+// Sources the chain refuses, with the part of the message that says why
+// (none since the library holds every registered-mode mix).
+const std::map<std::string, std::string> refused = {};
 
 // Published files whose signature is not the source's: checked against the
 // source only.
@@ -140,7 +137,15 @@ std::string compare_functions(const jedutil_view& ours, const jedutil_view& thei
     for (const auto& [pin, o] : ours.outputs) outputs.insert(pin);
     for (const auto& [pin, o] : theirs.outputs) outputs.insert(pin);
     std::mt19937 rng(3);
+    auto no_terms = [](const jedutil_view& v, int pin) {
+        auto o = v.outputs.find(pin);
+        return o == v.outputs.end() || o->second.terms.empty();
+    };
     for (int pin : outputs) {
+        // A cell the source leaves unused (NC) has no terms in either file:
+        // whether an assembler leaves it a register or an input is no part
+        // of the design's function.
+        if (no_terms(ours, pin) && no_terms(theirs, pin)) continue;
         std::set<int> pins;
         add_pins(ours, pin, pins);
         add_pins(theirs, pin, pins);
