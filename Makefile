@@ -17,7 +17,7 @@ TOP := $(shell d=/tmp/v$$(printf '%s' '$(CURDIR)' | cksum | cut -c1-4); \
 
 # What `make run` needs: the programs of the chain and the device library,
 # not the tests (`make test` and `make build` build everything).
-RUN_TARGETS := volm pal2volm eqn2volm parse recast reduce arraygen vecgrade volmlib
+RUN_TARGETS := volm pal2volm eqn2volm pds2volm gal2volm parse recast reduce arraygen vecgrade volmlib
 
 all: build
 
