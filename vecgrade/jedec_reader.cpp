@@ -84,11 +84,17 @@ jedec_contents read_jedec(std::istream& stream, uint8_t* fuses, long fuse_count,
         if (c != stx && result.design_text.size() < design_text_limit) result.design_text.push_back(static_cast<char>(c));
         c = in.get();
     }
-    if (c == eof) return result;
+    // Reading stays lenient, but a file cut short (a write that did not
+    // finish, an empty file) is said to be so: its fuses may be missing.
+    if (c == eof) {
+        passlib::err() << text(msg::truncated_jedec);
+        return result;
+    }
     c = in.get();
     const int pins = list.pins();
     for (;;) {
         c = skip_blanks(in, c);
+        if (c == eof) passlib::err() << text(msg::truncated_jedec);
         if (c == eof || c == etx) break;
         switch (c) {
         case 'L': {

@@ -38,6 +38,7 @@ const entry catalogue[] = {
     {msg::intermediate, "Intermediate file error: AG%03d\n"},
     {msg::too_many_fuses, "Too many fuses in JEDEC file\n"},
     {msg::illegal_field, "Illegal JEDEC field '%c'\n"},
+    {msg::truncated_jedec, "JEDEC file ends before its ETX: it may be truncated\n"},
     {msg::not_settled, "Internal error: CS101\n"},
     {msg::unfreed, "Unfreed count is %d\n"},
     {msg::complete, "VECGRADE complete. Time: %ld seconds\n"},

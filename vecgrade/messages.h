@@ -33,6 +33,7 @@ enum class msg {
     intermediate,        // "Intermediate file error: AG%03d\n"
     too_many_fuses,
     illegal_field,       // "Illegal JEDEC field '%c'\n"
+    truncated_jedec,
     not_settled,         // "Internal error: CS101\n"
     unfreed,
     complete,

@@ -236,12 +236,35 @@ TEST(JedecReader, FuseFields) {
 }
 
 TEST(JedecReader, WarningsAndReadingGoesOn) {
-    jedec_result r = read("*E0*L6 0000*X junk*L0 1*");
+    jedec_result r = read("*E0*L6 0000*X junk*L0 1*\x03");
     EXPECT_EQ(r.err, "Illegal JEDEC field 'E'\nToo many fuses in JEDEC file\nToo many fuses in JEDEC file\n"
                      "Illegal JEDEC field 'X'\n");
     EXPECT_EQ(fuse_text(r.fuses), "07777711");
     // Skipped fields of every listed letter warn nothing.
-    EXPECT_EQ(read("*C1234*D x*G0*M y*N note*P 1 2*QF8*R0*S0*T0*").err, "");
+    EXPECT_EQ(read("*C1234*D x*G0*M y*N note*P 1 2*QF8*R0*S0*T0*\x03").err, "");
+}
+
+// A file cut short is read as far as it goes and said to be truncated; a
+// whole one (ETX present, with or without its checksum) is not.
+TEST(JedecReader, FileEndingBeforeItsEtxIsWarnedAbout) {
+    const std::string warning = "JEDEC file ends before its ETX: it may be truncated\n";
+    struct {
+        const char* text;
+        const char* fuses;
+        bool truncated;
+    } cases[] = {
+        {"\x02head*QF8*L0 0101", "10107777", true},
+        {"\x02head*QF8*L0 01010000*", "10101111", true},
+        {"\x02head", "77777777", true},
+        {"", "77777777", true},
+        {"\x02head*QF8*L0 01010000*\x03", "10101111", false},
+        {"\x02head*QF8*L0 01010000*\x03" "1A2B", "10101111", false},
+    };
+    for (const auto& c : cases) {
+        jedec_result r = read(c.text);
+        EXPECT_EQ(fuse_text(r.fuses), c.fuses) << c.text;
+        EXPECT_EQ(r.err, c.truncated ? warning : "") << c.text;
+    }
 }
 
 TEST(JedecReader, DesignTextIsCappedAndDropsStx) {

@@ -97,7 +97,7 @@ TEST(Run, JedecPathHeaderAndUnsupportedDevice) {
     std::string rule(57, '=');
     EXPECT_TRUE(contains(text, "\n\n" + rule + "\nInput file: " + in + " Device type: P16L8\n\n"));
 
-    std::string prom = dir.write("p.jed", "*L0 0*");
+    std::string prom = dir.write("p.jed", "*L0 0*\x03");
     r = run({"-I" + prom, "-NPROM32X8"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, banner + "Fatal error: device PROM32X8 not supported\n");
