@@ -13,7 +13,7 @@ TOP := $(shell d=/tmp/v$$(printf '%s' '$(CURDIR)' | cksum | cut -c1-4); \
          { [ -L $$d ] || [ ! -e $$d ]; } && ln -sfn '$(CURDIR)' $$d 2>/dev/null; \
          if [ "$$(readlink $$d)" = '$(CURDIR)' ]; then echo $$d; else echo '$(CURDIR)'; fi)
 
-.PHONY: all build run-programs run test asan clean
+.PHONY: all build run-programs run test asan fuzz clean
 
 # What `make run` needs: the programs of the chain and the device library,
 # not the tests (`make test` and `make build` build everything).
@@ -41,6 +41,13 @@ asan:
 	cmake -S $(TOP) -B $(TOP)/build-asan -DVOLM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(TOP)/build-asan -j $(JOBS)
 	cd $(TOP)/build-asan && ctest --output-on-failure -j $(JOBS) -L robust
+
+# The libFuzzer targets (fuzz/), built with clang in build-fuzz, each run for
+# FUZZ_SECONDS seconds; FUZZ_TARGETS names some of them (default: all).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz:
+	FUZZ_BUILD=$(TOP)/build-fuzz FUZZ_JOBS=$(JOBS) $(TOP)/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build build-asan

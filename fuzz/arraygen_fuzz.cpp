@@ -1,0 +1,26 @@
+// ARRAYGEN on a fuzzed .tm3, devices from the library.
+#include "fuzz_support.h"
+#include "arraygen/driver.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int run_with(int (*run)(int, const char* const*), const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return run(static_cast<int>(argv.size()), argv.data());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    using namespace volm_fuzz;
+    clear_scratch();
+    std::string in = write_file("in.tm3", bytes(data, size));
+    checked_run("arraygen", bytes(data, size), [&] {
+        return run_with(arraygen::run, {"arraygen", "-I" + in, "-O" + scratch() + "/o.out", "-J" + scratch() + "/"});
+    });
+    return 0;
+}

@@ -1,0 +1,26 @@
+// PARSE on a fuzzed VOLM source (.vlm), devices from the library.
+#include "fuzz_support.h"
+#include "parse/parse_pass.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int run_with(int (*run)(int, const char* const*), const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return run(static_cast<int>(argv.size()), argv.data());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    using namespace volm_fuzz;
+    clear_scratch();
+    std::string in = write_file("in.vlm", bytes(data, size));
+    checked_run("parse", bytes(data, size), [&] {
+        return run_with(parse::run_parse, {"parse", "-I" + in, "-O" + scratch() + "/o.tm1"});
+    });
+    return 0;
+}
