@@ -30,6 +30,7 @@ const device_settings full_settings = {
     "\nInternal error: DV0\n",
     "\nDevice file error: %02d\n",
     88, 120, false,
+    "\nFatal error: device name '%s' is too long (limit = %d characters)\n",
 };
 
 const device_settings vecgrade_settings = {
@@ -39,6 +40,7 @@ const device_settings vecgrade_settings = {
     "\n? Internal error: DV0\n",
     "\n? Device file error: %02d\n",
     88, 120, false,
+    "\n? Fatal error: device name '%s' too long (limit is %d characters)\n",
 };
 
 // REDUCE's older reader: the same texts (its "can't open device file '%s'"
@@ -50,6 +52,7 @@ const device_settings reduce_settings = {
     full_settings.internal_close,
     full_settings.device_error,
     54, 64, true,
+    full_settings.part_too_long,
 };
 
 std::string format_message(const std::string& format, ...) {
@@ -680,6 +683,11 @@ std::unique_ptr<device_description> load_device(std::string_view name, device_fo
     auto too_long = [&] {
         raise(message_family::fatal, fatal_name_too_long, format_message(s.too_long, device_name_limit));
     };
+    // Said before the search, whatever folders it would try: a name that
+    // cannot be a file name NAME.dev is never loaded.
+    if (part.size() > static_cast<std::size_t>(device_load_name_limit))
+        raise(message_family::fatal, fatal_name_too_long,
+              format_message(s.part_too_long, part.c_str(), device_load_name_limit));
     bool warned = false;
     std::string last_tried;
     for (const auto& entry : list) {

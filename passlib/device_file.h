@@ -34,6 +34,9 @@ namespace passlib {
 
 constexpr int device_name_limit = 64;        // search-list entry / full file name
 constexpr int device_part_name_limit = 63;   // characters of the quoted part name
+// A part loaded from its own file NAME.dev fits the file name limit: the
+// names that can be loaded are shorter than the names the text allows.
+constexpr int device_load_name_limit = device_name_limit - 4;
 constexpr int device_feature_bits = 32;
 constexpr int device_feature_slots = 4;      // longs per feature bit
 extern const char device_library_name[];     // "volmlib.dev"
@@ -290,6 +293,7 @@ struct device_settings {
     int pin_column_limit = 88;           // pin_count + extra_columns
     int pin_node_limit = 120;            // pin_count + node_count
     bool older_letters = false;          // term groups N X S P; inversion N Y P E; enable N Y E D P
+    std::string part_too_long;           // printf with the part name and the load limit
 };
 const device_settings& settings_for(device_form form);
 

@@ -191,6 +191,26 @@ TEST_F(DeviceSearch, NameLimits) {
     EXPECT_EQ(failure(entry65 + "`" + name).text(), too_long);
 }
 
+// A part is loaded under the name NAME.dev, so the longest name that loads
+// is 60 characters, in the current folder or from a library; a longer one
+// (the text allows 63) is refused with that limit before any search.
+TEST_F(DeviceSearch, PartNamesLongerThanTheLoadLimitAreRefusedWithIt) {
+    const std::string longest(60, 'p'), over(61, 'p'), text_limit(63, 'p');
+    write_text(cwd() + "/" + longest + ".dev", description("LONGEST"));
+    EXPECT_EQ(found(longest), "LONGEST");
+    const std::string lib = dir("lib");
+    write_text(lib + "/volmlib.dev", library({{over, description("OVER")}, {text_limit, description("TEXT")}}));
+    setenv("VOLMDEV", lib.c_str(), 1);
+    for (const std::string& name : {over, text_limit}) {
+        EXPECT_EQ(failure(name).text(),
+                  "\nFatal error: device name '" + name + "' is too long (limit = 60 characters)\n");
+        EXPECT_EQ(failure(name, device_form::vecgrade).text(),
+                  "\n? Fatal error: device name '" + name + "' too long (limit is 60 characters)\n");
+        EXPECT_EQ(failure(lib + "`" + name).text(),
+                  "\nFatal error: device name '" + name + "' is too long (limit = 60 characters)\n");
+    }
+}
+
 TEST_F(DeviceSearch, LongPathEntriesArePassedOver) {
     const std::string lib = dir("lib");
     write_text(lib + "/volmlib.dev", library({{"part", description("LIB")}}));
