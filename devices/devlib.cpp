@@ -9,6 +9,8 @@
 // index: the entry count, and per name "name.dev offset". The name of an
 // entry is the file's name without ".dev", lower case; an aliases file adds
 // further names for the same entry, one line per part: "part alias...".
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -119,6 +121,11 @@ int list(const std::vector<std::string>& files) {
         std::cout << "| " << d->part_name << " | " << kind << " | " << d->pin_count << " | " << d->fuse_count << " | "
                   << outs << " | " << (regs.empty() ? "-" : regs) << " | " << enables << " | " << polarity << " |\n";
     }
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "devlib: cannot write the list\n";
+        return 1;
+    }
     return bad ? 1 : 0;
 }
 
@@ -193,6 +200,25 @@ int build(const std::string& output, const std::string& alias_file, const std::v
     library += std::to_string(index.size()) + " entries\n";
     for (const auto& [name, offset] : index) library += name + ".dev " + std::to_string(offset) + "\n";
 
+    // Only a regular file is replaced by renaming a new one over it (a run cut
+    // short leaves the old library whole). A link is written through in
+    // place, so it stays a link; a device, pipe or folder is refused.
+    struct stat st {};
+    if (lstat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        struct stat target {};
+        if (!S_ISLNK(st.st_mode) || stat(output.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) {
+            std::cerr << output << ": not a regular file; the library is written to regular files only\n";
+            return 1;
+        }
+        std::ofstream out(output, std::ios::binary | std::ios::trunc);
+        out << library;
+        out.close();
+        if (!out) {
+            std::cerr << output << ": cannot write\n";
+            return 1;
+        }
+        return 0;
+    }
     const std::string temporary = output + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

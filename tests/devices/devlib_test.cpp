@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+
+#include <filesystem>
 
 #include "device_test_support.h"
 #include "devices/device_check.h"
@@ -129,6 +133,39 @@ TEST_F(Devlib, RefusesBadNamesAndKeepsTheOldLibrary) {
     }
     EXPECT_EQ(devlib("-o " + lib).status, 2);
     EXPECT_EQ(devlib("-x " + p16l8).status, 2);
+}
+
+// -o replaces a regular file only: a link is written through and stays a
+// link, a device or a folder is refused and left as it was; every write
+// failure, of the library or of --list, is an error.
+TEST_F(Devlib, WritesOverARegularFileOnlyAndReportsEveryWriteFailure) {
+    const std::string out = dir("out");
+    const std::string p16l8 = VOLM_FIXTURE_DIR "/p16l8.dev";
+    write_text(out + "/volmlib.dev", "old");
+    std::filesystem::create_symlink(out + "/volmlib.dev", out + "/link.dev");
+    auto r = devlib("-o " + out + "/link.dev " + p16l8);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(out + "/link.dev"));
+    EXPECT_NE(read_text(out + "/volmlib.dev"), "old");
+    EXPECT_EQ(load_device(out + "`P16L8")->part_name, "P16L8");
+
+    std::vector<std::string> refused{out};
+    // A private null device where the machine lets us make one.
+    if (mknod((out + "/node").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) refused.push_back(out + "/node");
+    for (const std::string& name : refused) {
+        r = devlib("-o " + name + " " + p16l8);
+        EXPECT_EQ(r.status, 1) << name << ": " << r.output;
+        EXPECT_NE(r.output.find(name + ": not a regular file"), std::string::npos) << r.output;
+    }
+    if (refused.size() > 1) {
+        EXPECT_TRUE(std::filesystem::is_character_file(out + "/node"));
+    }
+    // The list to a standard output opened for reading only: every write
+    // fails, as on a full disk.
+    const std::string command = std::string(VOLM_BIN_DIR) + "/devlib --list " + p16l8 + " 2>" + out + "/err.txt 1<" + p16l8;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(read_text(out + "/err.txt"), "devlib: cannot write the list\n");
 }
 
 TEST_F(Devlib, CheckNamesFileLineAndForm) {
