@@ -522,6 +522,11 @@ int run_pass(const std::function<int()>& body) {
         } catch (const pass_error& e) {
             return report(e);
         }
+    } catch (const std::exception& e) {
+        // Anything else a stage lets through (a container sized from a bad
+        // input, a file system error) ends the run as a fatal error that
+        // says what happened, never as an abort.
+        return report(pass_error(message_family::fatal, 0, style().fatal_lead + e.what() + "\n"));
     }
     return 1;
 }

@@ -253,7 +253,8 @@ extern const char notice_line[];
 const char* patch_message();
 
 // Runs body(); a pass_error is written to the error stream and turned into
-// its exit code; running out of memory (std::bad_alloc) is fatal error 0.
+// its exit code; running out of memory (std::bad_alloc) is fatal error 0;
+// any other exception is a fatal error with its text, exit code 1.
 // Returns body's own result when it returns normally.
 int run_pass(const std::function<int()>& body);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 using namespace passlib;
@@ -255,6 +256,22 @@ TEST(Messages, RunPassWritesTheErrorAndReturnsOne) {
     EXPECT_EQ(run_pass([]() -> int { throw std::bad_alloc(); }), 1);
     set_err(nullptr);
     EXPECT_EQ(e.str(), "\nFatal error: memory overflow\n\nFatal error: memory overflow\n");
+}
+
+// What a stage lets through (a vector sized from a negative count) is a
+// fatal error with its text, not an abort.
+TEST(Messages, RunPassTurnsAnyOtherExceptionIntoAFatalError) {
+    std::ostringstream e;
+    set_err(&e);
+    EXPECT_EQ(run_pass([]() -> int {
+                  std::vector<int> v(static_cast<std::size_t>(-1) / 2);
+                  return static_cast<int>(v.size());
+              }),
+              1);
+    EXPECT_EQ(run_pass([]() -> int { throw std::out_of_range("row 7 of 4"); }), 1);
+    set_err(nullptr);
+    EXPECT_EQ(e.str().rfind("\nFatal error: ", 0), 0u) << e.str();
+    EXPECT_NE(e.str().find("\nFatal error: row 7 of 4\n"), std::string::npos) << e.str();
 }
 
 TEST(Messages, BannerHasNoticeAndEmptyPatchSlot) {
