@@ -39,6 +39,12 @@ TEST(corpus, every_pal2volm_translation_compiles) {
                                                         parse_test::read_file(dir + "/d.vlm"), any_part, nullptr);
         std::ostringstream shown;
         for (const parse::diagnostic& d : r.errors) shown << d.where.line << ":" << d.where.column << ": " << d.text << "\n";
+        // u602 leaves a "+" dangling before its next equation: a slip of the
+        // source, which PAL2VOLM passes on and PARSE points at.
+        if (f.path().filename() == "lisper__sun2-fpga__rtl__u602.pal") {
+            EXPECT_FALSE(r.errors.empty()) << f.path().filename();
+            continue;
+        }
         EXPECT_TRUE(r.errors.empty()) << f.path().filename() << "\n" << shown.str();
 #ifdef VOLM_RECAST_PROGRAM
         if (!r.errors.empty()) continue;

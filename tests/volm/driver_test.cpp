@@ -266,7 +266,7 @@ TEST_F(chain, another_extension_is_translated_when_its_first_line_names_a_pal_pa
     } cases[] = {
         {"a.asm", pal_text, true},
         {"b.txt", pal_text, true},
-        {"c.palasm", "gal16v8 design\n", true},
+        {"c.palasm", "pal16r4 design\n", true},  // a GAL on the first line goes to GAL2VOLM (its own tests)
         {"d.txt", without_vectors, false},      // a VOLM source under another extension
         {"e.asm", "PALETTE 1\n", false},        // "PAL" without a part number
         {"f.vlm", pal_text, false},              // .vlm is VOLM: PARSE reads it and refuses

@@ -132,7 +132,9 @@ const placed_case placed_cases[] = {
 class placed_errors : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::current_path() / "tmp_placed_errors";
+        // A folder per test: ctest runs the tests of this class side by side.
+        root_ = fs::current_path() /
+                ("tmp_placed_errors_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "work");
         fs::create_directories(root_ / "parts");
