@@ -46,8 +46,9 @@ asan:
 # FUZZ_SECONDS seconds; FUZZ_TARGETS names some of them (default: all).
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
+FUZZ_BUILD ?= build-fuzz
 fuzz:
-	FUZZ_BUILD=$(TOP)/build-fuzz FUZZ_JOBS=$(JOBS) $(TOP)/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	FUZZ_BUILD=$(TOP)/$(FUZZ_BUILD) FUZZ_JOBS=$(JOBS) $(TOP)/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build build-asan
