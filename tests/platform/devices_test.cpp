@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "../full_disk.h"
 #include "devices.h"
 #include "host_terminal.h"
 #include "keyboard.h"
@@ -36,10 +37,11 @@ TEST(FilePrinter, AppendsToThePathAndReportsErrors) {
   platform::file_printer nowhere("/nonexistent/dir/lpt");
   EXPECT_EQ(nowhere.status(), platform::printer_status::io_error);
   EXPECT_EQ(nowhere.put('a'), platform::printer_status::io_error);
-  if (access("/dev/full", W_OK) == 0) {
-    platform::file_printer full("/dev/full");
-    EXPECT_EQ(full.put('\f'), platform::printer_status::out_of_paper);
-  }
+  std::string on_full_disk = full_disk::run([&] {
+    platform::file_printer full(path + ".full");
+    return std::to_string(static_cast<int>(full.put('\f')));
+  });
+  EXPECT_EQ(on_full_disk, std::to_string(static_cast<int>(platform::printer_status::out_of_paper)));
   setenv("VOLM_PRINTER", "/tmp/lp", 1);
   EXPECT_EQ(platform::file_printer::default_path(), "/tmp/lp");
   unsetenv("VOLM_PRINTER");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../full_disk.h"
 #include "passlib/pass_framework.h"
 #include "vecgrade/messages.h"
 #include "vecgrade/status.h"
@@ -219,13 +220,15 @@ TEST(Run, DependentVectorWarningOncePerRun) {
 }
 
 TEST(Run, FailedWriteIsReported) {
-    if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
     vgtest::device_path devices(vgtest::fixture_devices());
     vgtest::temp_dir dir;
     std::string in = dir.write("n.jed", vgtest::jedec_text(nand_fuses(), 20, {"X11XXXXXXNXXXXXXXXLN"}));
-    vgtest::run_result r = run({"-I" + in, "-NP16L8", "-Ucg", "-O/dev/full"});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(contains(r.err, "writing output\n? util: Error -- trouble writing output file\n")) << r.err;
+    std::string got = full_disk::run([&] {
+        vgtest::run_result r = run({"-I" + in, "-NP16L8", "-Ucg", "-O" + dir.file("out.jed")});
+        return std::to_string(r.exit_code) + "\n" + r.err;
+    });
+    EXPECT_TRUE(got.starts_with("1\n")) << got;
+    EXPECT_TRUE(contains(got, "writing output\n? util: Error -- trouble writing output file\n")) << got;
 }
 
 TEST(Messages, EveryEntryHasItsText) {

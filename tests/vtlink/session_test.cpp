@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../full_disk.h"
 #include "config_file.h"
 #include "directory.h"
 #include "keyboard.h"
@@ -477,13 +478,15 @@ TEST(GeneralTransfer, FileErrors) {
   r.kb.add_text("no/such/dir/x\r");
   r.s->handle_key(keys::shift_fn(2));
   EXPECT_EQ(r.status(49), "Error: can't open file");
-  if (access("/dev/full", W_OK) == 0) {
-    r.kb.add_text("/dev/full\r");
-    r.s->handle_key(keys::shift_fn(2));
-    r.line(std::string(100, 'y'));
-    r.s->handle_key(keys::shift_fn(3));
-    EXPECT_EQ(r.status(49), "Error: file I/O error");
-  }
+  EXPECT_EQ(full_disk::run([] {
+              rig f;
+              f.kb.add_text("full\r");
+              f.s->handle_key(keys::shift_fn(2));
+              f.line(std::string(100, 'y'));
+              f.s->handle_key(keys::shift_fn(3));
+              return f.status(49);
+            }),
+            "Error: file I/O error");
 }
 
 TEST(LineErrors, MessageByTheFirstBitAndTheReceiverClosed) {

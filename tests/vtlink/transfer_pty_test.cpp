@@ -23,6 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
+// What a wait for vtlink may take before the run is taken to hang; no check
+// depends on it, so a busy machine only makes a test slower.
+constexpr std::chrono::milliseconds hang_limit = 60000ms;
 
 const std::string alt_f1 = "\033[1;3P", alt_f2 = "\033[1;3Q";
 
@@ -71,7 +74,7 @@ class vtlink_run {
     close(term_);
   }
   void keys(const std::string& k) { ASSERT_EQ(write(term_, k.data(), k.size()), static_cast<ssize_t>(k.size())); }
-  bool wait_shown(const std::string& text, std::chrono::milliseconds limit = 3000ms) {
+  bool wait_shown(const std::string& text, std::chrono::milliseconds limit = hang_limit) {
     auto end = clock_type::now() + limit;
     while (clock_type::now() < end) {
       {
@@ -82,7 +85,7 @@ class vtlink_run {
     }
     return false;
   }
-  int wait_exit(std::chrono::milliseconds limit = 3000ms) {
+  int wait_exit(std::chrono::milliseconds limit = hang_limit) {
     auto end = clock_type::now() + limit;
     int status = 0;
     while (clock_type::now() < end) {
@@ -129,22 +132,35 @@ class programmer {
       else std::this_thread::sleep_for(1ms);
     }
   }
-  // Reads until `want` bytes have come or nothing has come for `quiet`.
-  std::string receive(std::size_t want, std::chrono::milliseconds quiet = 1500ms) {
+  // Reads until `want` bytes have come, or through the byte `last` when one
+  // is given, however slowly vtlink sends them on a busy machine: the wait is
+  // on the line, and the limit only ends a run that hangs.
+  std::string receive(std::size_t want, int last = -1) {
     std::string got;
-    auto last = clock_type::now();
-    while (got.size() < want && clock_type::now() - last < quiet) {
+    auto end = clock_type::now() + hang_limit;
+    while (got.size() < want && (last < 0 || got.empty() || got.back() != static_cast<char>(last))) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock_type::now()).count();
+      if (left <= 0) break;
+      struct pollfd pf = {master_, POLLIN, 0};
+      if (poll(&pf, 1, static_cast<int>(left)) <= 0) continue;
       char buf[4096];
-      std::size_t room = std::min(sizeof buf, want - got.size());
+      std::size_t room = last < 0 ? std::min(sizeof buf, want - got.size()) : 1;
       ssize_t n = read(master_, buf, room);
-      if (n > 0) {
-        got.append(buf, static_cast<std::size_t>(n));
-        last = clock_type::now();
-      } else {
-        std::this_thread::sleep_for(1ms);
-      }
+      if (n > 0) got.append(buf, static_cast<std::size_t>(n));
     }
     return got;
+  }
+  // Reads what comes until the line has been quiet for `quiet`: only for
+  // checks that nothing more is sent, never for data a test waits for.
+  std::string drain(std::chrono::milliseconds quiet) {
+    std::string got;
+    for (;;) {
+      struct pollfd pf = {master_, POLLIN, 0};
+      if (poll(&pf, 1, static_cast<int>(quiet.count())) <= 0) return got;
+      char buf[4096];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+    }
   }
   std::string path;
 
@@ -196,7 +212,7 @@ TEST_F(VtlinkOverPty, DownloadRequestTextSendsCarriageReturnsAndTheTerminator) {
   run->keys(alt_f2);
   ASSERT_TRUE(run->wait_shown("Text"));
   p.send("\x1f" "dALARM.JED\r");
-  EXPECT_EQ(p.receive(100, 700ms), "\x02*\rQF64*\rL0 0110*\r0000\r\x1a");  // NUL ETX LF SUB are left out
+  EXPECT_EQ(p.receive(100, '\x1a'), "\x02*\rQF64*\rL0 0110*\r0000\r\x1a");  // NUL ETX LF SUB are left out
 }
 
 TEST_F(VtlinkOverPty, UploadRequestWritesTheFile) {
@@ -208,7 +224,7 @@ TEST_F(VtlinkOverPty, UploadRequestWritesTheFile) {
   p.send("\x1f" "uNEW.JED\r");
   ASSERT_TRUE(run->wait_shown("To: NEW.JED"));
   p.send(jed + "\x1a");
-  auto end = clock_type::now() + 3s;
+  auto end = clock_type::now() + hang_limit;
   while (slurp(dir_ + "/NEW.JED") != jed && clock_type::now() < end) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(slurp(dir_ + "/NEW.JED"), jed);
   p.send("\x1f" "u../outside\r");
@@ -225,10 +241,10 @@ TEST_F(VtlinkOverPty, FailureAnnouncementStopsTheTransfer) {
   std::string got = p.receive(5000);
   ASSERT_EQ(got.size(), 5000u);
   p.send("\r\n\n\x1fTransfer \x1f" "Error");
-  got += p.receive(data.size(), 500ms);  // what was under way, then silence
+  got += p.drain(500ms);  // what was under way, then silence
   EXPECT_LT(got.size(), data.size());
   ASSERT_TRUE(run->wait_shown("Bin"));
-  EXPECT_TRUE(p.receive(1, 300ms).empty());
+  EXPECT_TRUE(p.drain(300ms).empty());
   EXPECT_EQ(run->shown().find("Transfer"), std::string::npos);  // held back, never shown
 }
 
@@ -241,10 +257,10 @@ TEST_F(VtlinkOverPty, XoffPausesTheSender) {
   std::string got = p.receive(3000);
   ASSERT_EQ(got.size(), 3000u);
   p.send("\x13");
-  got += p.receive(data.size(), 300ms);  // whatever was already on its way
+  got += p.drain(300ms);  // whatever was already on its way
   std::size_t at_pause = got.size();
   EXPECT_LT(at_pause, data.size());
-  EXPECT_TRUE(p.receive(1, 500ms).empty()) << "sent while paused";
+  EXPECT_TRUE(p.drain(500ms).empty()) << "sent while paused";
   p.send("\x11");
   got += p.receive(data.size() - got.size());
   EXPECT_EQ(got.size(), data.size());
