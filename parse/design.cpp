@@ -1,5 +1,6 @@
 #include "parse/design.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -60,6 +61,69 @@ bool valid_part_name(const std::string& part) {
 
 std::string special_text(uint32_t letter) { return std::string(".") + static_cast<char>(letter) + "."; }
 
+// Truth tables and state machines are lowered into these trees. ANDs and ORs
+// of many terms are built balanced, so that their depth grows with the
+// logarithm of their size and every later walk of them stays shallow.
+rnode constant_node(uint32_t v, position where) {
+    rnode r;
+    r.k = rnode::kind::constant;
+    r.value = v;
+    r.where = where;
+    return r;
+}
+
+rnode signal_node(int symbol, position where) {
+    rnode r;
+    r.k = rnode::kind::signal;
+    r.symbol = symbol;
+    r.where = where;
+    return r;
+}
+
+rnode not_node(rnode a) {
+    rnode r;
+    r.k = rnode::kind::unary;
+    r.op = passlib::op_not;
+    r.where = a.where;
+    r.items.push_back(std::move(a));
+    return r;
+}
+
+rnode binary_node(int op, rnode a, rnode b) {
+    rnode r;
+    r.k = rnode::kind::binary;
+    r.op = op;
+    r.where = a.where;
+    r.items.push_back(std::move(a));
+    r.items.push_back(std::move(b));
+    return r;
+}
+
+rnode balanced(int op, std::vector<rnode>& terms, std::size_t first, std::size_t last) {
+    if (last - first == 1) return std::move(terms[first]);
+    std::size_t middle = first + (last - first) / 2;
+    rnode left = balanced(op, terms, first, middle);
+    return binary_node(op, std::move(left), balanced(op, terms, middle, last));
+}
+
+// The AND of the terms; 1 when there are none.
+rnode all_of(std::vector<rnode> terms, position where) {
+    if (terms.empty()) return constant_node(1, where);
+    return balanced(passlib::op_and, terms, 0, terms.size());
+}
+
+// The OR of the terms; 0 when there are none.
+rnode any_of(std::vector<rnode> terms, position where) {
+    if (terms.empty()) return constant_node(0, where);
+    return balanced(passlib::op_or, terms, 0, terms.size());
+}
+
+// A signal at a level: the signal for 1, its complement for 0.
+rnode literal(int symbol, bool level, position where) {
+    rnode s = signal_node(symbol, where);
+    return level ? s : not_node(std::move(s));
+}
+
 class analyser {
 public:
     analyser(const module_syntax& syntax, diagnostics& diag, const device_provider& devices)
@@ -71,6 +135,8 @@ public:
         if (syn_.title) m_.title = syn_.title->text;
         for (const declaration& d : syn_.declarations) guarded([&] { declare(d); });
         for (const equation& e : syn_.equations) guarded([&] { add_equation(e); });
+        for (const truth_table_block& b : syn_.tables) guarded([&] { add_table(b); });
+        for (const state_machine_block& b : syn_.machines) guarded([&] { add_machine(b); });
         // Before the vectors: they are laid out in the chosen mode's columns.
         for (int device : m_.devices()) guarded([&] { choose_mode(device); });
         for (const vector_block& b : syn_.vectors) guarded([&] { add_vectors(b); });
@@ -609,9 +675,15 @@ private:
         if (e.enable && e.registered) abort_with(e.assign_where, m_enable_registered);
         d.target = resolve(*e.target, context::equation);
         d.value = resolve(*e.value, context::equation);
+        add_resolved_equation(std::move(d), e.target->where, e.assign_where);
+    }
+
+    // The checks every equation gets, whether the source writes it or a
+    // truth table or state machine stands for it.
+    void add_resolved_equation(equation_design d, position target_where, position assign_where) {
         std::vector<const rnode*> signals;
         collect_target(d.target, signals);
-        if (signals.empty()) abort_with(e.target->where, m_no_signal_target);
+        if (signals.empty()) abort_with(target_where, m_no_signal_target);
         d.device = sym(signals.front()->symbol).device;
         for (const rnode* s : signals) {
             int other = sym(s->symbol).device;
@@ -620,9 +692,9 @@ private:
         check_operand_devices(d.value, d.device);
         int target_width = width(d.target);
         int value_width = check_value(d.value);
-        if (target_width == 0) warn_if_cut(d.value, d.target, e.registered ? ":=" : "=");
+        if (target_width == 0) warn_if_cut(d.value, d.target, d.registered ? ":=" : "=");
         if (target_width > 0 && value_width > 0 && target_width != value_width)
-            abort_with(e.assign_where, m_target_size_mismatch, {num(target_width), num(value_width)});
+            abort_with(assign_where, m_target_size_mismatch, {num(target_width), num(value_width)});
         m_.equations.push_back(std::move(d));
     }
 
@@ -720,10 +792,11 @@ private:
     }
 
     // Characters of one value for a group of `width` columns.
-    std::string value_columns(const expr& e, const column_group& g, std::size_t width) {
+    std::string value_columns(const expr& e, const column_group& g, std::size_t width,
+                              int not_constant = m_value_not_constant) {
         budget_ = node_budget;
         rnode r = resolve(e, context::vector);
-        if (has_signals(r)) abort_with(e.where, m_value_not_constant);
+        if (has_signals(r)) abort_with(e.where, not_constant);
         auto fits = [&](uint32_t v, std::size_t w) { return w >= 32 || v < (1u << w); };
         auto digits = [&](uint32_t v, std::size_t w) {
             std::string s;
@@ -741,14 +814,14 @@ private:
                     continue;
                 }
                 uint32_t v = 0;
-                if (!evaluate(i, v)) abort_with(i.where, m_value_not_constant);
+                if (!evaluate(i, v)) abort_with(i.where, not_constant);
                 if (v > 1) abort_with(i.where, m_value_does_not_fit, {num(v), "1", g.shown});
                 s += v ? '1' : '0';
             }
             return s;
         }
         uint32_t v = 0;
-        if (!evaluate(r, v)) abort_with(e.where, m_value_not_constant);
+        if (!evaluate(r, v)) abort_with(e.where, not_constant);
         if (!fits(v, width)) abort_with(e.where, m_value_does_not_fit, {num(v), num(static_cast<long long>(width)), g.shown});
         return digits(v, width);
     }
@@ -812,6 +885,400 @@ private:
             v.items.push_back(vector_item{false, applied + expected, line.where});
         }
         m_.vectors.push_back(std::move(v));
+    }
+
+    // ------------------------------------------------------------ truth tables
+    // The signals of one side of a truth-table heading; `pins` holds their
+    // symbols, one per column.
+    std::vector<column_group> table_columns(const vector_side& side) {
+        std::vector<column_group> groups;
+        for (const expr_ptr& item : side.items) {
+            budget_ = node_budget;
+            column_group g;
+            g.where = item->where;
+            g.shown = item->k == expr::kind::name ? item->text : "the set";
+            rnode r;
+            if (item->k == expr::kind::range) {
+                r.k = rnode::kind::set;
+                add_element(r, *item, context::heading);
+            } else {
+                r = resolve(*item, context::heading);
+            }
+            std::vector<const rnode*> signals;
+            if (r.k == rnode::kind::signal) signals.push_back(&r);
+            else if (r.k == rnode::kind::set)
+                for (const rnode& i : r.items) signals.push_back(&i);
+            else abort_with(item->where, m_table_heading_not_signal);
+            for (const rnode* s : signals) {
+                if (s->k != rnode::kind::signal) abort_with(item->where, m_table_heading_not_signal);
+                g.pins.push_back(s->symbol);
+                g.names.push_back(sym(s->symbol).name);
+            }
+            groups.push_back(std::move(g));
+        }
+        return groups;
+    }
+
+    // One side of a row as '0', '1' and 'X', one per column in heading
+    // order: a value per heading item or a value per column, as in vectors.
+    std::string table_values(const vector_side& values, const std::vector<column_group>& groups) {
+        std::size_t total = 0;
+        for (const column_group& g : groups) total += g.pins.size();
+        std::string out;
+        if (values.items.size() == groups.size()) {
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                out += value_columns(*values.items[i], groups[i], groups[i].pins.size(), m_table_value_not_constant);
+        } else if (values.items.size() == total) {
+            std::size_t k = 0;
+            for (const column_group& g : groups)
+                for (std::size_t c = 0; c < g.pins.size(); ++c) {
+                    column_group single{g.names[c], g.where, {g.pins[c]}, {g.names[c]}};
+                    out += value_columns(*values.items[k++], single, 1, m_table_value_not_constant);
+                }
+        } else {
+            abort_with(values.where, m_value_count,
+                       {num(static_cast<long long>(values.items.size())), num(static_cast<long long>(groups.size())),
+                        num(static_cast<long long>(total))});
+        }
+        for (char c : out)
+            if (c != '0' && c != '1' && c != 'X')
+                abort_with(values.where, m_table_special, {special_text(static_cast<uint32_t>(c))});
+        return out;
+    }
+
+    static std::vector<int> flat_columns(const std::vector<column_group>& groups) {
+        std::vector<int> symbols;
+        for (const column_group& g : groups) symbols.insert(symbols.end(), g.pins.begin(), g.pins.end());
+        return symbols;
+    }
+
+    // Each output becomes the OR of the input terms of the rows that give
+    // it 1; rows that give it 0 or .X., and inputs no row matches, leave it 0.
+    void add_table(const truth_table_block& b) {
+        std::vector<column_group> in_groups = table_columns(b.inputs);
+        std::vector<column_group> out_groups = table_columns(b.outputs);
+        std::vector<int> ins = flat_columns(in_groups), outs = flat_columns(out_groups);
+        if (outs.empty()) abort_with(b.outputs.where, m_no_signal_target);
+        int device = sym(outs.front()).device;
+        for (int o : outs) {
+            if (sym(o).device != device)
+                abort_with(b.outputs.where, m_target_devices, {sym(device).name, sym(sym(o).device).name});
+            // A combinational output read on the same table would be a loop.
+            if (!b.registered && std::find(ins.begin(), ins.end(), o) != ins.end())
+                abort_with(b.outputs.where, m_table_target, {sym(o).name, "combinational"});
+        }
+        for (int i : ins)
+            if (sym(i).device != device)
+                abort_with(b.inputs.where, m_operand_device, {sym(i).name, sym(sym(i).device).name, sym(device).name});
+
+        struct row {
+            position where;
+            std::string in, out;
+        };
+        std::vector<row> rows;
+        bool bad = false;
+        for (const table_row& r : b.rows) {
+            try {
+                std::string in = table_values(r.inputs, in_groups);
+                rows.push_back(row{r.where, in, table_values(r.outputs, out_groups)});
+            } catch (const statement_abort&) {
+                bad = true;  // the other rows are still checked
+            }
+        }
+        for (std::size_t j = 0; j < rows.size(); ++j)
+            for (std::size_t i = 0; i < j; ++i) {
+                std::string both;
+                bool meet = true;
+                for (std::size_t c = 0; c < ins.size() && meet; ++c) {
+                    char p = rows[i].in[c], q = rows[j].in[c];
+                    if (p != 'X' && q != 'X' && p != q) meet = false;
+                    else if (p != 'X' || q != 'X') {
+                        if (!both.empty()) both += ", ";
+                        both += sym(ins[c]).name;
+                        both += '=';
+                        both += p != 'X' ? p : q;
+                    }
+                }
+                if (!meet) continue;
+                for (std::size_t c = 0; c < outs.size(); ++c) {
+                    char p = rows[i].out[c], q = rows[j].out[c];
+                    if (p == 'X' || q == 'X' || p == q) continue;
+                    diag_.error(rows[j].where, m_table_rows_overlap,
+                                {num(rows[i].where.line), both.empty() ? "every input" : both, sym(outs[c]).name});
+                    bad = true;
+                    break;
+                }
+            }
+        if (bad) return;
+        for (std::size_t c = 0; c < outs.size(); ++c) {
+            std::vector<rnode> terms;
+            for (const row& r : rows) {
+                if (r.out[c] != '1') continue;
+                std::vector<rnode> literals;
+                for (std::size_t k = 0; k < ins.size(); ++k)
+                    if (r.in[k] != 'X') literals.push_back(literal(ins[k], r.in[k] == '1', r.where));
+                terms.push_back(all_of(std::move(literals), r.where));
+            }
+            equation_design d;
+            d.where = b.where;
+            d.registered = b.registered;
+            d.target = signal_node(outs[c], b.outputs.where);
+            d.value = any_of(std::move(terms), b.where);
+            add_resolved_equation(std::move(d), b.outputs.where, b.where);
+        }
+    }
+
+    // ------------------------------------------------------------ state machines
+    struct machine_context {
+        std::vector<int> bits;        // the state register, most significant first
+        std::vector<uint32_t> codes;  // per state
+        std::map<std::string, int> index;
+        std::vector<rnode> in_state;
+        int device = -1;
+        std::map<int, std::pair<bool, int>> output_kind;  // output -> registered, line first set
+        bool bit(uint32_t code, std::size_t k) const { return (code >> (bits.size() - 1 - k)) & 1u; }
+    };
+
+    int state_of(const machine_context& mc, const name_ref& n) {
+        auto it = mc.index.find(n.text);
+        if (it == mc.index.end()) abort_with(n.where, m_state_unknown, {n.text});
+        return it->second;
+    }
+
+    rnode condition_node(const expr& e, int device) {
+        budget_ = node_budget;
+        rnode r = resolve(e, context::equation);
+        check_operand_devices(r, device);
+        if (int w = check_value(r); w > 0) abort_with(e.where, m_condition_width, {num(w)});
+        return r;
+    }
+
+    // A case arm: its value's columns against the selector's.
+    rnode pattern_node(const machine_state& s, const machine_transition& t, int device) {
+        budget_ = node_budget;
+        const expr& selector = *s.selectors[static_cast<std::size_t>(t.selector)];
+        rnode sel = resolve(selector, context::equation);
+        check_operand_devices(sel, device);
+        std::vector<rnode> columns;
+        if (sel.k == rnode::kind::set) columns = sel.items;
+        else if (width(sel) == 0) columns.push_back(sel);
+        else abort_with(selector.where, m_case_selector);
+        column_group g;
+        g.shown = "the case selector";
+        std::string chars = value_columns(*t.pattern, g, columns.size(), m_table_value_not_constant);
+        std::vector<rnode> literals;
+        for (std::size_t c = 0; c < chars.size(); ++c) {
+            if (chars[c] == 'X') continue;
+            if (chars[c] != '0' && chars[c] != '1')
+                abort_with(t.pattern->where, m_special_in_equation, {special_text(static_cast<uint32_t>(chars[c]))});
+            literals.push_back(chars[c] == '1' ? columns[c] : not_node(columns[c]));
+        }
+        return all_of(std::move(literals), t.pattern->where);
+    }
+
+    // An output of a state or a transition: its value while `gate` holds.
+    void add_machine_output(machine_context& mc, const machine_output& o, const rnode& gate) {
+        budget_ = node_budget;
+        rnode target = resolve(*o.target, context::equation);
+        std::vector<const rnode*> signals;
+        collect_target(target, signals);
+        if (target.k == rnode::kind::unary) abort_with(o.target->where, m_machine_output_negated);
+        for (const rnode* s : signals) {
+            if (std::find(mc.bits.begin(), mc.bits.end(), s->symbol) != mc.bits.end())
+                abort_with(s->where, m_output_is_state_bit, {sym(s->symbol).name});
+            auto [it, fresh] = mc.output_kind.try_emplace(s->symbol, o.registered, o.where.line);
+            if (!fresh && it->second.first != o.registered)
+                abort_with(o.assign_where, m_output_kinds_differ,
+                           {sym(s->symbol).name, o.registered ? ":=" : "=", it->second.first ? ":=" : "=",
+                            num(it->second.second)});
+        }
+        rnode value = resolve(*o.value, context::equation);
+        if (value.k == rnode::kind::dont_care) return;  // dropped, as an equation of .X. is
+        // A set target is gated bit by bit, so that a number keeps its bits.
+        int w = width(target);
+        rnode g = gate;
+        if (w > 0) {
+            g = rnode{};
+            g.k = rnode::kind::set;
+            g.where = gate.where;
+            g.items.assign(static_cast<std::size_t>(w), gate);
+        }
+        equation_design d;
+        d.where = o.where;
+        d.registered = o.registered;
+        d.target = std::move(target);
+        d.value = binary_node(passlib::op_and, std::move(g), std::move(value));
+        add_resolved_equation(std::move(d), o.target->where, o.assign_where);
+    }
+
+    void machine_register(const state_machine_block& b, machine_context& mc) {
+        budget_ = node_budget;
+        rnode reg = resolve(*b.state_register, context::equation);
+        if (reg.k == rnode::kind::signal) mc.bits.push_back(reg.symbol);
+        else if (reg.k == rnode::kind::set)
+            for (const rnode& i : reg.items) {
+                if (i.k != rnode::kind::signal) abort_with(b.state_register->where, m_machine_register);
+                mc.bits.push_back(i.symbol);
+            }
+        if (mc.bits.empty()) abort_with(b.state_register->where, m_machine_register);
+        mc.device = sym(mc.bits.front()).device;
+        for (int s : mc.bits)
+            if (sym(s).device != mc.device) abort_with(b.state_register->where, m_machine_register);
+    }
+
+    // The designer's state values, or binary codes in the order written, or
+    // one-hot codes (state k on bit k, counted from the least significant).
+    void machine_codes(const state_machine_block& b, machine_context& mc) {
+        std::size_t w = mc.bits.size(), count = b.states.size();
+        const machine_state* valued = nullptr;
+        for (const machine_state& s : b.states)
+            if (s.value && !valued) valued = &s;
+        std::string encoding = b.encoding ? passlib::lower_case(b.encoding->text) : "binary";
+        if (encoding != "binary" && encoding != "one_hot")
+            abort_with(b.encoding->where, m_unknown_encoding, {b.encoding->text});
+        if (valued && b.encoding) abort_with(b.encoding->where, m_state_values_and_encoding, {b.encoding->text});
+        std::map<uint32_t, std::size_t> seen;
+        for (std::size_t k = 0; k < count; ++k) {
+            const machine_state& s = b.states[k];
+            uint32_t code = static_cast<uint32_t>(k);
+            if (valued) {
+                if (!s.value) abort_with(s.name.where, m_state_values_partial, {s.name.text, valued->name.text});
+                code = constant_number(*s.value, "a state value");
+                if (w < 32 && code >= (1u << w))
+                    abort_with(s.value->where, m_state_value_does_not_fit, {num(code), num(static_cast<long long>(w))});
+            } else if (encoding == "one_hot") {
+                if (count > w)
+                    abort_with(b.where, m_states_do_not_fit, {num(static_cast<long long>(count)),
+                                                              num(static_cast<long long>(w)), "one-hot",
+                                                              num(static_cast<long long>(count))});
+                code = 1u << k;
+            } else {
+                std::size_t need = 1;
+                while (need < 32 && (1ull << need) < count) ++need;
+                if (need > w)
+                    abort_with(b.where, m_states_do_not_fit, {num(static_cast<long long>(count)),
+                                                              num(static_cast<long long>(w)), "binary",
+                                                              num(static_cast<long long>(need))});
+            }
+            if (auto [it, fresh] = seen.try_emplace(code, k); !fresh)
+                abort_with(s.value ? s.value->where : s.name.where, m_state_values_equal,
+                           {b.states[it->second].name.text, s.name.text, num(code)});
+            mc.codes.push_back(code);
+        }
+    }
+
+    // Every register bit gets one registered equation: the OR of the
+    // transitions that lead to a state whose code has the bit set, of
+    // staying (no transition fires) in such a state, of the recovery for
+    // codes no state has, all under the reset condition.
+    void add_machine(const state_machine_block& b) {
+        machine_context mc;
+        machine_register(b, mc);
+        if (b.states.empty()) abort_with(b.where, m_machine_no_states);
+        for (std::size_t k = 0; k < b.states.size(); ++k) {
+            const name_ref& n = b.states[k].name;
+            auto [it, fresh] = mc.index.try_emplace(n.text, static_cast<int>(k));
+            if (!fresh) abort_with(n.where, m_state_twice, {n.text, num(b.states[static_cast<std::size_t>(it->second)].name.where.line)});
+        }
+        machine_codes(b, mc);
+        int reset = b.reset ? state_of(mc, *b.reset) : 0;
+        int recovery = b.recovery ? state_of(mc, *b.recovery) : -1;
+        for (std::size_t k = 0; k < b.states.size(); ++k) {
+            std::vector<rnode> literals;
+            for (std::size_t i = 0; i < mc.bits.size(); ++i)
+                literals.push_back(literal(mc.bits[i], mc.bit(mc.codes[k], i), b.states[k].name.where));
+            mc.in_state.push_back(all_of(std::move(literals), b.states[k].name.where));
+        }
+
+        std::vector<std::vector<rnode>> next(mc.bits.size());
+        std::vector<std::set<int>> leads(b.states.size());
+        bool bad = false;
+        for (std::size_t k = 0; k < b.states.size(); ++k) {
+            const machine_state& s = b.states[k];
+            std::vector<rnode> earlier;  // the complements of the conditions before
+            bool always = false;         // an unconditional transition came before
+            for (const machine_transition& t : s.transitions) {
+                try {
+                    int target = state_of(mc, t.target);
+                    if (always) continue;  // it can never fire
+                    std::optional<rnode> cond;
+                    if (t.condition) cond = condition_node(*t.condition, mc.device);
+                    else if (t.pattern) cond = pattern_node(s, t, mc.device);
+                    std::vector<rnode> parts = earlier;
+                    parts.push_back(mc.in_state[k]);
+                    if (cond) parts.push_back(*cond);
+                    rnode fires = all_of(std::move(parts), t.where);
+                    for (std::size_t i = 0; i < mc.bits.size(); ++i)
+                        if (mc.bit(mc.codes[static_cast<std::size_t>(target)], i)) next[i].push_back(fires);
+                    leads[k].insert(target);
+                    for (const machine_output& o : t.outputs) add_machine_output(mc, o, fires);
+                    if (cond) earlier.push_back(not_node(std::move(*cond)));
+                    else always = true;
+                } catch (const statement_abort&) {
+                    bad = true;
+                }
+            }
+            for (const machine_output& o : s.outputs) {
+                try {
+                    add_machine_output(mc, o, mc.in_state[k]);
+                } catch (const statement_abort&) {
+                    bad = true;
+                }
+            }
+            if (always) continue;
+            // No transition fires: the machine stays.
+            leads[k].insert(static_cast<int>(k));
+            earlier.push_back(mc.in_state[k]);
+            rnode stays = all_of(std::move(earlier), s.name.where);
+            for (std::size_t i = 0; i < mc.bits.size(); ++i)
+                if (mc.bit(mc.codes[k], i)) next[i].push_back(stays);
+        }
+        if (bad) return;
+        warn_reachability(b, leads, reset, recovery);
+
+        std::size_t w = mc.bits.size();
+        bool unused_codes = w >= 32 || b.states.size() < (std::size_t{1} << w);
+        if (recovery >= 0 && unused_codes) {
+            rnode stray = not_node(any_of(mc.in_state, b.recovery->where));
+            for (std::size_t i = 0; i < w; ++i)
+                if (mc.bit(mc.codes[static_cast<std::size_t>(recovery)], i)) next[i].push_back(stray);
+        }
+        std::optional<rnode> forced;
+        if (b.reset_condition) forced = condition_node(*b.reset_condition, mc.device);
+        for (std::size_t i = 0; i < w; ++i) {
+            rnode value = any_of(std::move(next[i]), b.where);
+            if (forced)
+                value = mc.bit(mc.codes[static_cast<std::size_t>(reset)], i)
+                            ? binary_node(passlib::op_or, *forced, std::move(value))
+                            : binary_node(passlib::op_and, not_node(*forced), std::move(value));
+            equation_design d;
+            d.where = b.where;
+            d.registered = true;
+            d.target = signal_node(mc.bits[i], b.state_register->where);
+            d.value = std::move(value);
+            add_resolved_equation(std::move(d), b.state_register->where, b.where);
+        }
+    }
+
+    void warn_reachability(const state_machine_block& b, const std::vector<std::set<int>>& leads, int reset,
+                           int recovery) {
+        std::vector<bool> reached(b.states.size());
+        std::vector<int> todo{reset};
+        if (recovery >= 0) todo.push_back(recovery);  // entered from the codes no state has
+        while (!todo.empty()) {
+            int k = todo.back();
+            todo.pop_back();
+            if (reached[static_cast<std::size_t>(k)]) continue;
+            reached[static_cast<std::size_t>(k)] = true;
+            for (int n : leads[static_cast<std::size_t>(k)]) todo.push_back(n);
+        }
+        const std::string& reset_name = b.states[static_cast<std::size_t>(reset)].name.text;
+        for (std::size_t k = 0; k < b.states.size(); ++k)
+            if (!reached[k]) diag_.warning(b.states[k].name.where, m_state_unreachable, {b.states[k].name.text, reset_name});
+        const std::set<int>& out = leads[static_cast<std::size_t>(reset)];
+        if (b.states.size() > 1 && out.size() <= 1 && (out.empty() || *out.begin() == reset))
+            diag_.warning(b.reset ? b.reset->where : b.states[static_cast<std::size_t>(reset)].name.where,
+                          m_reset_state_stuck, {reset_name});
     }
 
     // ------------------------------------------------------------ fuses

@@ -21,6 +21,7 @@ const keyword_entry keywords[] = {
     {"enable", keyword::enable},  {"end", keyword::end},       {"in", keyword::in},
     {"equations", keyword::equations}, {"test_vectors", keyword::test_vectors},
     {"fuses", keyword::fuses},    {"with", keyword::with},
+    {"truth_table", keyword::truth_table}, {"state_machine", keyword::state_machine},
 };
 
 keyword keyword_of(const std::string& text) {
@@ -46,7 +47,7 @@ struct operator_entry {
 };
 
 const operator_entry operators[] = {
-    {":=", token_kind::reg_assign, 0}, {"->", token_kind::arrow, 0},
+    {":=", token_kind::reg_assign, 0}, {":>", token_kind::reg_arrow, 0}, {"->", token_kind::arrow, 0},
     {"..", token_kind::range, 0},
     {"!$", token_kind::op, passlib::op_xnor}, {"!=", token_kind::op, passlib::op_ne},
     {"==", token_kind::op, passlib::op_eq},   {"<=", token_kind::op, passlib::op_le},

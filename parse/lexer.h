@@ -28,18 +28,19 @@ enum class token_kind {
     right_bracket,
     assign,      // =
     reg_assign,  // :=
+    reg_arrow,   // :>  (a truth table's registered outputs)
     arrow,       // ->
     range,       // ..
     op,          // an operator; `code` is its operator code
 };
 
 // Keywords. The hard ones can never be names; the soft ones (equations,
-// test_vectors, fuses, with) are keywords only where a keyword can stand, so
+// test_vectors, fuses, with, truth_table, state_machine) are keywords only where a keyword can stand, so
 // that a design may still name a pin after them.
 enum class keyword {
     none,
     module_, flag, title, device, pin, node, enable, end, in,
-    equations, test_vectors, fuses, with,
+    equations, test_vectors, fuses, with, truth_table, state_machine,
 };
 bool is_hard_keyword(keyword k);
 

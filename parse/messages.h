@@ -88,11 +88,39 @@ enum message : int {
     m_fuses_need_device,
     m_fuse_value_special,
     m_fuse_list_empty,
+    // truth tables
+    m_table_heading_not_signal = 130,
+    m_table_value_not_constant,
+    m_table_special,
+    m_table_rows_overlap,
+    m_table_target,
     // the part a chip marking names, the mode of a GAL16V8/20V8
     m_gal_no_mode = 140,
     m_gal_mode_chosen,   // a note
     m_pal22v10_named,    // a note
     m_gal22v10_named,    // a note
+    // state machines
+    m_machine_before_state = 160,
+    m_machine_option_after_state,
+    m_machine_second_option,
+    m_case_not_closed,
+    m_machine_register,
+    m_machine_no_states,
+    m_state_twice,
+    m_state_unknown,
+    m_unknown_encoding,
+    m_state_values_partial,
+    m_state_values_and_encoding,
+    m_state_value_does_not_fit,
+    m_state_values_equal,
+    m_states_do_not_fit,
+    m_condition_width,
+    m_output_is_state_bit,
+    m_output_kinds_differ,
+    m_case_selector,
+    m_machine_output_negated,
+    m_state_unreachable,   // a warning
+    m_reset_state_stuck,   // a warning
 };
 
 // The text of a message with its arguments filled in.

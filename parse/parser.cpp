@@ -17,7 +17,7 @@ constexpr int chain_limit = 2000;
 
 struct syntax_failure {};
 
-enum class section { declarations, equations, vectors, fuses };
+enum class section { declarations, equations, vectors, fuses, table, machine };
 
 class parser {
 public:
@@ -103,7 +103,8 @@ private:
     }
     bool at_any_section() const {
         return at_section(keyword::equations) || at_section(keyword::test_vectors) ||
-               at_section(keyword::fuses);
+               at_section(keyword::fuses) || at_section(keyword::truth_table) ||
+               at_section(keyword::state_machine);
     }
 
     // After a syntax error: skip to the end of the statement or to the next
@@ -138,6 +139,7 @@ private:
                 return m;
             }
             if (at_word(keyword::end)) {
+                close_open_case();
                 try {
                     parse_end(m);
                 } catch (const syntax_failure&) {
@@ -166,6 +168,7 @@ private:
     }
 
     void statement(module_syntax& m, section& where) {
+        if (at_any_section()) close_open_case();
         if (at_word(keyword::flag)) {
             advance();
             m.flags.push_back(expect_string("a flag string"));
@@ -193,6 +196,19 @@ private:
             vector_heading(m.vectors.back());
             return;
         }
+        if (at_section(keyword::truth_table)) {
+            where = section::table;
+            m.tables.emplace_back();
+            table_heading(m.tables.back());
+            return;
+        }
+        if (at_section(keyword::state_machine)) {
+            where = section::machine;
+            case_open_ = false;
+            m.machines.emplace_back();
+            machine_heading(m.machines.back());
+            return;
+        }
         if (at_section(keyword::fuses)) {
             // The block exists before its heading is read, so that the
             // statements after a bad heading still have a block to go to.
@@ -212,6 +228,8 @@ private:
         case section::equations: m.equations.push_back(equation_statement()); break;
         case section::vectors: m.vectors.back().lines.push_back(vector_statement()); break;
         case section::fuses: m.fuses.back().statements.push_back(fuse_statement_()); break;
+        case section::table: m.tables.back().rows.push_back(table_row_statement()); break;
+        case section::machine: machine_statement(m.machines.back()); break;
         }
     }
 
@@ -384,6 +402,191 @@ private:
         return v;
     }
 
+    // ------------------------------------------------------------ truth tables
+    void table_heading(truth_table_block& b) {
+        b.where = cur().where;
+        advance();  // truth_table
+        expect(token_kind::left_paren, "'('");
+        b.inputs = side();
+        if (accept(token_kind::reg_arrow)) b.registered = true;
+        else expect(token_kind::arrow, "'->' or ':>'");
+        b.outputs = side();
+        expect(token_kind::right_paren, "')'");
+    }
+
+    table_row table_row_statement() {
+        table_row r;
+        r.where = cur().where;
+        r.inputs = side();
+        expect(token_kind::arrow, "'->'");
+        r.outputs = side();
+        expect(token_kind::semicolon, "';'");
+        return r;
+    }
+
+    // ------------------------------------------------------------ state machines
+    // The words of a machine are keywords only at the start of a statement
+    // and where the statement expects them, so a pin may still be called
+    // STATE or GOTO: "state = 1;" is an output.
+    bool at_text(const char* word) const {
+        return at(token_kind::name) && !is_hard_keyword(cur().word) && passlib::lower_case(cur().text) == word;
+    }
+    bool at_machine_word(const char* word) const {
+        if (!at_text(word)) return false;
+        token_kind next = peek().kind;
+        return next != token_kind::assign && next != token_kind::reg_assign && next != token_kind::comma;
+    }
+
+    void machine_heading(state_machine_block& b) {
+        b.where = cur().where;
+        advance();  // state_machine
+        b.state_register = expression();
+        if (at_word(keyword::with)) {
+            advance();
+            b.encoding = expect_name("an encoding (binary or one_hot)");
+        }
+        accept(token_kind::semicolon);
+    }
+
+    machine_state* current_state(state_machine_block& b, const char* what) {
+        if (b.states.empty()) {
+            diag_.error(cur().where, m_machine_before_state, {what});
+            throw syntax_failure{};
+        }
+        return &b.states.back();
+    }
+
+    void machine_statement(state_machine_block& b) {
+        if (case_open_) return case_arm(b);
+        if (at_machine_word("state")) {
+            advance();
+            machine_state s;
+            s.name = expect_name("a state name");
+            if (accept(token_kind::assign)) s.value = expression();
+            expect(token_kind::semicolon, "';'");
+            b.states.push_back(std::move(s));
+            return;
+        }
+        if (at_machine_word("reset") || at_machine_word("recovery")) {
+            bool reset = at_text("reset");
+            position where = cur().where;
+            if (!b.states.empty()) {
+                diag_.error(where, m_machine_option_after_state, {cur().text});
+                throw syntax_failure{};
+            }
+            advance();
+            name_ref state = expect_name("a state name");
+            std::optional<name_ref>& slot = reset ? b.reset : b.recovery;
+            if (slot) diag_.error(where, m_machine_second_option, {reset ? "reset" : "recovery"});
+            slot = state;
+            if (reset && at_text("when")) {
+                advance();
+                b.reset_condition = expression();
+            }
+            expect(token_kind::semicolon, "';'");
+            return;
+        }
+        if (at_machine_word("if")) {
+            machine_state* s = current_state(b, "'if'");
+            for (;;) {
+                machine_transition t;
+                t.where = cur().where;
+                advance();  // if
+                t.condition = expression();
+                if (!at_text("then")) fail("'then'");
+                advance();
+                transition_tail(t);
+                s->transitions.push_back(std::move(t));
+                if (!at_text("else")) break;
+                advance();
+                if (at_text("if")) continue;
+                machine_transition last;
+                last.where = cur().where;
+                transition_tail(last);
+                s->transitions.push_back(std::move(last));
+                break;
+            }
+            expect(token_kind::semicolon, "';' or 'else'");
+            return;
+        }
+        if (at_machine_word("goto")) {
+            machine_state* s = current_state(b, "'goto'");
+            machine_transition t;
+            t.where = cur().where;
+            advance();
+            transition_tail(t);
+            expect(token_kind::semicolon, "';'");
+            s->transitions.push_back(std::move(t));
+            return;
+        }
+        if (at_machine_word("case")) {
+            machine_state* s = current_state(b, "'case'");
+            advance();
+            s->selectors.push_back(expression());
+            case_open_ = true;
+            return;
+        }
+        machine_state* s = current_state(b, "an output");
+        s->outputs.push_back(machine_output_item());
+        expect(token_kind::semicolon, "';'");
+    }
+
+    // "VALUE -> STATE [with outputs];", "else -> STATE ...;" or "endcase;".
+    void case_arm(state_machine_block& b) {
+        machine_state& s = b.states.back();
+        if (at_machine_word("state")) {
+            close_open_case();
+            return machine_statement(b);
+        }
+        if (at_machine_word("endcase")) {
+            case_open_ = false;
+            advance();
+            expect(token_kind::semicolon, "';'");
+            return;
+        }
+        machine_transition t;
+        t.where = cur().where;
+        if (at_text("else") && peek().kind == token_kind::arrow) {
+            advance();
+        } else {
+            t.selector = static_cast<int>(s.selectors.size()) - 1;
+            t.pattern = expression();
+        }
+        expect(token_kind::arrow, "'->'");
+        transition_tail(t);
+        expect(token_kind::semicolon, "';'");
+        s.transitions.push_back(std::move(t));
+    }
+
+    // A case the source leaves open is reported where the next part starts.
+    void close_open_case() {
+        if (!case_open_) return;
+        case_open_ = false;
+        diag_.error(cur().where, m_case_not_closed, {describe(cur())});
+    }
+
+    // "STATE [with output, ...]"
+    void transition_tail(machine_transition& t) {
+        t.target = expect_name("a state name");
+        if (!at_word(keyword::with)) return;
+        advance();
+        t.outputs.push_back(machine_output_item());
+        while (accept(token_kind::comma)) t.outputs.push_back(machine_output_item());
+    }
+
+    machine_output machine_output_item() {
+        machine_output o;
+        o.where = cur().where;
+        o.target = unary();
+        if (at(token_kind::assign)) o.registered = false;
+        else if (at(token_kind::reg_assign)) o.registered = true;
+        else fail("'=' or ':='");
+        o.assign_where = cur().where;
+        advance();
+        o.value = expression();
+        return o;
+    }
+
     // ------------------------------------------------------------ fuses
     fuse_statement fuse_statement_() {
         fuse_statement f;
@@ -521,6 +724,7 @@ private:
     std::size_t i_ = 0;
     int depth_ = 0;
     int tree_depth_ = 0;  // binary operators above the one being read
+    bool case_open_ = false;  // inside a state's "case ... endcase"
 };
 
 }  // namespace

@@ -119,6 +119,59 @@ struct fuse_block {
     std::vector<fuse_statement> statements;
 };
 
+// "truth_table (inputs -> outputs)", or ":>" for registered outputs, and
+// its rows, each laid out as a test vector is.
+struct table_row {
+    position where;
+    vector_side inputs, outputs;
+};
+
+struct truth_table_block {
+    position where;
+    bool registered = false;
+    vector_side inputs, outputs;
+    std::vector<table_row> rows;
+};
+
+// An output a state or a transition sets: "target = value" or ":=".
+struct machine_output {
+    position where;
+    bool registered = false;
+    position assign_where;
+    expr_ptr target;
+    expr_ptr value;
+};
+
+// One transition of a state's priority chain. An "if" gives a condition, a
+// case arm a pattern for the selector of its case; "goto", "else" and
+// "else ->" give neither and always fire.
+struct machine_transition {
+    position where;
+    expr_ptr condition;
+    int selector = -1;      // index into the state's selectors
+    expr_ptr pattern;
+    name_ref target;
+    std::vector<machine_output> outputs;  // set while the transition fires
+};
+
+struct machine_state {
+    name_ref name;
+    expr_ptr value;  // the designer's code, or null
+    std::vector<machine_output> outputs;  // set while in the state
+    std::vector<machine_transition> transitions;
+    std::vector<expr_ptr> selectors;      // of its case statements
+};
+
+struct state_machine_block {
+    position where;
+    expr_ptr state_register;
+    std::optional<name_ref> encoding;
+    std::optional<name_ref> reset;      // the reset state
+    expr_ptr reset_condition;           // "reset S when C": forced at the clock while C
+    std::optional<name_ref> recovery;
+    std::vector<machine_state> states;
+};
+
 struct module_syntax {
     name_ref name;
     std::vector<string_lit> flags;
@@ -127,6 +180,8 @@ struct module_syntax {
     std::vector<equation> equations;
     std::vector<vector_block> vectors;
     std::vector<fuse_block> fuses;
+    std::vector<truth_table_block> tables;
+    std::vector<state_machine_block> machines;
 };
 
 }  // namespace parse
