@@ -12,7 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(examples, each_goes_through_the_chain_that_is_built) {
-    for (const char* name : {"decoder", "counter", "enable", "gal_decoder", "gal_counter"}) {
+    for (const char* name : {"decoder", "counter", "enable", "gal_decoder", "gal_counter", "traffic_light",
+                             "seven_segment", "updown_counter"}) {
         fs::path out = fs::current_path() / ("tmp_example_" + std::string(name));
         fs::remove_all(out);
         std::string command = std::string("env -u VOLMDEV '") + VOLM_PROGRAM_DIR + "/volm' '" + VOLM_SOURCE_DIR +
