@@ -11,6 +11,7 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
     const passlib::device_description* device = good.device();
     if (!device) return false;
     const int columns = good.columns();
+    columns_ = columns;
     scratch_.assign(good.fuses(), good.fuses() + good.fuse_count());
     int last_term = -1;
     for (int f = 0; f < faults.slots(); ++f) {
@@ -67,6 +68,25 @@ int fault_simulator::step(const uint8_t* vector, int number, fault_table& faults
     }
     live_.resize(kept);
     return exposed;
+}
+
+void fault_simulator::probe(const uint8_t* vector, fault_table& faults, uint8_t reason) {
+    if (faults.why0.size() != faults.sa0.size() || faults.why1.size() != faults.sa1.size()) return;
+    for (int n : live_) {
+        const fault& x = faults_[static_cast<std::size_t>(n)];
+        if ((x.sa1 ? faults.sa1 : faults.sa0)[static_cast<std::size_t>(x.entry)] != 0) continue;
+        test_model& bad = models_[static_cast<std::size_t>(n)];
+        bad.save_state(probed_);
+        const bool seen = bad.simulate(vector) != 0 || compare_vector(bad, vector, 0, nullptr) != 0;
+        bad.restore_state(probed_);
+        if (!seen) continue;
+        if (x.sa1) {
+            faults.why1[static_cast<std::size_t>(x.fuse)] = reason;
+        } else {
+            for (int c = 0; c < columns_ && x.fuse + c < faults.slots(); ++c)
+                faults.why0[static_cast<std::size_t>(x.fuse + c)] = reason;
+        }
+    }
 }
 
 void fault_simulator::save() {

@@ -31,6 +31,11 @@ public:
     // them. Returns how many it exposed. Allocates nothing.
     int step(const uint8_t* vector, int number, fault_table& faults);
 
+    // Runs one vector through every live faulty model and takes their state
+    // back: nothing is marked, the faults it would expose only get `reason`
+    // (evidence of a vector generation cannot write). Allocates nothing.
+    void probe(const uint8_t* vector, fault_table& faults, uint8_t reason);
+
     // The state of every live faulty model, kept and taken back (to try a
     // sequence of vectors and go back when it exposes nothing).
     void save();
@@ -46,6 +51,8 @@ private:
     std::vector<fault> faults_;
     std::vector<int> live_;
     std::vector<test_model::state> saved_;
+    test_model::state probed_;
+    int columns_ = 0;
     std::vector<uint8_t> scratch_;  // the fuse map the faulty models are built from
 };
 

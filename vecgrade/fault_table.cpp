@@ -11,6 +11,8 @@ void fault_table::create(const test_model& model) {
     const int n = model.fault_slots();
     sa0.assign(static_cast<std::size_t>(n), 0);
     sa1.assign(static_cast<std::size_t>(n), 0);
+    why0.assign(static_cast<std::size_t>(n), reason_none);
+    why1.assign(static_cast<std::size_t>(n), reason_none);
     auto in_range = [&](long f) { return f >= 0 && f < n; };
     for (int first : model.cleared_terms())
         for (int c = 0; c < columns_; ++c)

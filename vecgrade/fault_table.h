@@ -14,6 +14,18 @@ class test_model;
 
 constexpr int32_t no_fault = -1;
 
+// Why a fault is still undetected, as the evidence gathered shows: nothing
+// known yet; proved redundant (no input and state changes an output or a
+// register with the fuse stuck); exposed only by a vector that drives an
+// i/o pin against the level the part drives there (a vector file cannot
+// say that); or not exposed by anything generation tried.
+enum fault_reason : uint8_t {
+    reason_none = 0,
+    reason_redundant = 1,
+    reason_contention = 2,
+    reason_not_found = 3,
+};
+
 struct fault_counts {
     long detected = 0;
     long undetected = 0;
@@ -40,6 +52,9 @@ public:
     long marks() const { return marks_; }
 
     std::vector<int32_t> sa0, sa1;
+    // Per entry, a fault_reason (sized with the table; empty in a table
+    // filled by hand, which then carries no reasons).
+    std::vector<uint8_t> why0, why1;
 
 private:
     const uint8_t* fuses_ = nullptr;

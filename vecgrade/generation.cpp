@@ -10,6 +10,7 @@
 #include "vecgrade/fault_sim.h"
 #include "vecgrade/grading.h"
 #include "vecgrade/messages.h"
+#include "vecgrade/undetected.h"
 
 namespace vecgrade {
 
@@ -866,7 +867,7 @@ int generator::continue_at_random() {
     const int first_count = out_.count();
     vector_list pending(np_);
     test_model::state saved, kept;
-    std::vector<uint8_t> row(static_cast<std::size_t>(np_));
+    std::vector<uint8_t> row(static_cast<std::size_t>(np_)), contention(static_cast<std::size_t>(np_));
     splitmix rng;
     int idle = 0, length = sequence_first, failed = 0;
     m_.save_state(kept);
@@ -924,6 +925,20 @@ int generator::continue_at_random() {
             ++idle;
             continue;
         }
+        // Before the driven pins are written with the levels they show: the
+        // vector as drawn drives some against the part. What it would
+        // expose, every output observed, is kept as evidence for the report
+        // (a file cannot carry such a vector).
+        bool against = false;
+        for (int i = 0; i < np_; ++i) {
+            const model_pin& p = m_.pin(i);
+            uint8_t& b = contention[static_cast<std::size_t>(i)];
+            b = row[static_cast<std::size_t>(i)];
+            if (!(p.type & t_has_terms)) continue;
+            if ((p.type & t_io) && p.pin_value != level_z && m_.level(applied(b)) != p.pin_value) against = true;
+            b = pack(applied(b), p.pin_value == level_z ? c_z : p.pin_value ? c_h : c_l);
+        }
+        if (against) sim.probe(contention.data(), f_, reason_contention);
         // One floating now and then is left open and expected to float, so
         // that a fault which makes it drive shows.
         for (int i = 0; i < np_; ++i) {
@@ -1119,7 +1134,9 @@ int generate(test_model& model, fault_table& faults, const settings& s, const ve
              vector_list& generated, status_line& status, const generation_io& io) {
     if (!s.has(act_generate)) return 0;
     generator g(model, faults, s, user, generated, status, io);
-    return g.run();
+    const int iterations = g.run();
+    explain_undetected(model, faults);
+    return iterations;
 }
 
 }  // namespace vecgrade

@@ -64,6 +64,27 @@ void write_report(std::ostream& o, const fault_table& faults, const vector_list&
     o << "\n_____________________Undetected Faults____________________";
     fuse_lines(o, undetected0, "\n S-A-0 fuse:   ");
     fuse_lines(o, undetected1, "\n S-A-1 fuse:   ");
+    // Why each fault is left, by the evidence generation gathered: the same
+    // faults again, grouped by reason.
+    if (faults.why0.size() == faults.sa0.size() && faults.why1.size() == faults.sa1.size()) {
+        static const char* const reasons[] = {
+            nullptr,
+            "Redundant: no input and state changes an output with this fuse stuck",
+            "Seen only where a pin is driven against the part (needs a driven pin the part also drives)",
+            "Not exposed by the generation's search",
+        };
+        for (uint8_t r = reason_redundant; r <= reason_not_found; ++r) {
+            std::vector<int> zero, one;
+            for (int f : undetected0)
+                if (faults.why0[static_cast<std::size_t>(f)] == r) zero.push_back(f);
+            for (int f : undetected1)
+                if (faults.why1[static_cast<std::size_t>(f)] == r) one.push_back(f);
+            if (zero.empty() && one.empty()) continue;
+            o << "\n " << reasons[r] << ":";
+            fuse_lines(o, zero, "\n S-A-0 fuse:   ");
+            fuse_lines(o, one, "\n S-A-1 fuse:   ");
+        }
+    }
     o << "\n\n";
     long q = counts.tenths();
     o << "_________________________Summary__________________________\n"

@@ -415,3 +415,79 @@ TEST(Generation, DetectsEveryFaultRandomVectorsExposeOn22V10Designs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every fault generation leaves on 22V10 designs carries a reason backed by
+// evidence: those proved redundant no random vector exposes, injected; those
+// random vectors do expose (driving i/o pins at random, against the part
+// where it drives) were seen only that way by generation. The designs are
+// the coverage bench's, where two such faults are known.
+TEST(Generation, EveryFaultLeftOn22V10DesignsHasItsReason) {
+    using namespace vecgrade;
+    auto device = vgtest::library_device("P22V10");
+    if (!device) GTEST_SKIP() << "no P22V10 in the library";
+    std::mt19937 rng(2024);
+    long contention = 0, redundant = 0, exposed_left = 0;
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE("design " + std::to_string(n));
+        vgtest::design d;
+        std::string why;
+        ASSERT_TRUE(vgtest::make_design(*device, rng, d, why)) << why;
+        test_model model;
+        ASSERT_TRUE(model.build(*device, d.fuses.data()));
+        fault_table faults;
+        faults.create(model);
+        settings s;
+        s.actions = act_coverage | act_generate;
+        vector_list user(device->pin_count), generated(device->pin_count);
+        status_line status;
+        std::ostringstream sink;
+        passlib::set_err(&sink);
+        generate(model, faults, s, user, generated, status, {});
+        passlib::set_err(nullptr);
+
+        test_model good;
+        ASSERT_TRUE(good.build(*device, d.fuses.data()));
+        good.power_up();
+        vector_list vectors(device->pin_count);
+        std::mt19937 vrng(99);
+        for (int k = 0; k < 3000; ++k) {
+            std::vector<uint8_t> a = vgtest::random_vector(d, vrng, false);
+            uint8_t* row = vectors.append(k + 1);
+            for (int p = 0; p < device->pin_count; ++p) row[p] = pack(a[static_cast<std::size_t>(p)], c_x);
+            good.compute_expected(row, 0, false);
+        }
+        const int columns = model.columns();
+        for (int f = 0; f < faults.slots(); ++f)
+            for (int kind = 0; kind < 2; ++kind) {
+                const std::size_t k = static_cast<std::size_t>(f);
+                if ((kind == 0 ? faults.sa0 : faults.sa1)[k] != 0) continue;
+                const uint8_t reason = (kind == 0 ? faults.why0 : faults.why1)[k];
+                EXPECT_NE(reason, reason_none) << "fuse " << f;
+                std::vector<uint8_t> faulty = d.fuses;
+                if (kind == 0)
+                    for (int c = 0; c < columns; ++c) faulty[static_cast<std::size_t>(f - f % columns + c)] = 1;
+                else
+                    faulty[k] = 0;
+                test_model bad;
+                ASSERT_TRUE(bad.build(*device, faulty.data()));
+                bad.power_up();
+                bool seen = false;
+                for (int v = 0; v < vectors.count() && !seen; ++v)
+                    seen = bad.simulate(vectors.row(v)) || compare_vector(bad, vectors.row(v), v + 1, nullptr);
+                redundant += reason == reason_redundant;
+                contention += reason == reason_contention;
+                exposed_left += seen;
+                EXPECT_FALSE(seen && reason == reason_redundant) << "fuse " << f << " proved redundant is exposed";
+                EXPECT_FALSE(seen && reason != reason_contention)
+                    << "fuse " << f << (kind ? " stuck at 1" : " stuck at 0") << " is exposed by random vectors, reason "
+                    << int(reason);
+            }
+    }
+    EXPECT_GT(redundant, 100);
+    EXPECT_GT(contention, 0);
+    RecordProperty("exposed_left", static_cast<int>(exposed_left));
+}
+
+}  // namespace

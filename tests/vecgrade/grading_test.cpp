@@ -12,6 +12,7 @@
 #include "vecgrade/fault_table.h"
 #include "vecgrade/grading.h"
 #include "vecgrade/test_model.h"
+#include "vecgrade/undetected.h"
 #include "vecgrade_test_support.h"
 
 namespace {
@@ -286,6 +287,91 @@ TEST(GradingAgainstFaultSimulation, ReadBackMakesTheRulesConservative) {
     EXPECT_EQ(total.wrong, 0);
     EXPECT_GT(total.exact, 500);
     RecordProperty("conservative", total.conservative);
+}
+
+// The redundancy proof on hand-made maps: a term another term of its sum
+// covers, a fuse whose loss changes nothing, XOR groups, an enable that can
+// never be HIGH; and what it must not claim.
+TEST(Redundancy, ProvedOnlyWhereNoSignalValuesChangeTheGroup) {
+    // Pin 5 = pin 1 (row 0) + pin 1 & pin 2 (row 1); pin 6's enable (row 2)
+    // reads pin 1 and its complement.
+    auto g = grade_rows(grading_pal, {{0, {0}}, {1, {0, 2}}, {2, {0, 1}}, {3, {4}}}, {});
+    const test_model& m = g->model;
+    EXPECT_TRUE(proved_redundant(m, at(1, 0), false));   // row 1 LOW: row 0 still gives it
+    EXPECT_TRUE(proved_redundant(m, at(1, 2), true));    // row 1 without pin 2 is row 0
+    EXPECT_FALSE(proved_redundant(m, at(0, 0), false));  // row 0 LOW: pin 1 & /pin 2 shows it
+    EXPECT_FALSE(proved_redundant(m, at(0, 0), true));   // row 0 HIGH always
+    EXPECT_FALSE(proved_redundant(m, at(1, 0), true));   // row 1 = pin 2 alone
+    EXPECT_TRUE(proved_redundant(m, at(2, 0), false));   // the enable is never HIGH anyway
+    EXPECT_FALSE(proved_redundant(m, at(2, 0), true));   // blown, it is /pin 1
+    EXPECT_FALSE(proved_redundant(m, at(3, 4), false));
+
+    // The same rows as XOR groups: each group has one term, nothing covers.
+    std::string xor_pal = grading_pal;
+    xor_pal.replace(xor_pal.find("O T 0 N N 2 N N"), 15, "O T 0 N X 1 1 N N");
+    auto x = grade_rows(xor_pal, {{0, {0}}, {1, {0, 2}}}, {});
+    EXPECT_FALSE(proved_redundant(x->model, at(1, 0), false));
+    EXPECT_FALSE(proved_redundant(x->model, at(1, 2), true));
+
+    // The register (rows 6, 7) reads its own feedback (columns 8/9): D =
+    // Q & pin 1 + Q & /pin 1 is Q: either term alone is not, either term
+    // without its pin 1 literal still gives Q.
+    auto r = grade_rows(grading_pal, {{6, {8, 0}}, {7, {8, 1}}}, {});
+    EXPECT_FALSE(proved_redundant(r->model, at(6, 0), false));
+    EXPECT_TRUE(proved_redundant(r->model, at(6, 0), true));
+    EXPECT_FALSE(proved_redundant(r->model, at(6, 8), true));
+    auto r2 = grade_rows(grading_pal, {{6, {8}}, {7, {8, 1}}}, {});
+    EXPECT_TRUE(proved_redundant(r2->model, at(7, 1), false));
+    EXPECT_TRUE(proved_redundant(r2->model, at(7, 1), true));
+    EXPECT_FALSE(proved_redundant(r2->model, at(6, 8), true));
+}
+
+// Every fault the proof calls redundant is one that no sequence of random
+// vectors exposes when injected, whatever drives the i/o pins.
+TEST(Redundancy, NoProvedFaultIsExposedByRandomVectors) {
+    for (const char* part : {"P16L8", "P16R4", "P22V10"}) {
+        auto device = vgtest::library_device(part);
+        if (!device) GTEST_SKIP() << part << " is not in the library";
+        std::mt19937 rng(31);
+        int proved = 0;
+        for (int n = 0; n < 3; ++n) {
+            vgtest::design d;
+            std::string why;
+            ASSERT_TRUE(vgtest::make_design(*device, rng, d, why)) << why;
+            test_model good;
+            ASSERT_TRUE(good.build(*device, d.fuses.data()));
+            fault_table faults;
+            faults.create(good);
+            vector_list vectors(device->pin_count);
+            good.power_up();
+            for (int k = 0; k < 1500; ++k) {
+                std::vector<uint8_t> a = vgtest::random_vector(d, rng, false);
+                uint8_t* row = vectors.append(k + 1);
+                for (int p = 0; p < device->pin_count; ++p) row[p] = pack(a[static_cast<std::size_t>(p)], c_x);
+                good.compute_expected(row, 0, false);
+            }
+            const int columns = good.columns();
+            for (int f = 0; f < faults.slots(); ++f)
+                for (int kind = 0; kind < 2; ++kind) {
+                    if ((kind == 0 ? faults.sa0 : faults.sa1)[static_cast<std::size_t>(f)] < 0) continue;
+                    if (!proved_redundant(good, f, kind == 1)) continue;
+                    ++proved;
+                    std::vector<uint8_t> faulty = d.fuses;
+                    if (kind == 0)
+                        for (int c = 0; c < columns; ++c) faulty[static_cast<std::size_t>(f - f % columns + c)] = 1;
+                    else
+                        faulty[static_cast<std::size_t>(f)] = 0;
+                    test_model bad;
+                    ASSERT_TRUE(bad.build(*device, faulty.data()));
+                    bad.power_up();
+                    bool seen = false;
+                    for (int v = 0; v < vectors.count() && !seen; ++v)
+                        seen = bad.simulate(vectors.row(v)) || compare_vector(bad, vectors.row(v), v + 1, nullptr);
+                    EXPECT_FALSE(seen) << part << " design " << n << " fuse " << f << (kind ? " stuck at 1" : " stuck at 0");
+                }
+        }
+        EXPECT_GT(proved, 20) << part;
+    }
 }
 
 }  // namespace

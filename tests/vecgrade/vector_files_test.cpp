@@ -208,6 +208,36 @@ TEST(Report, FaultsPerVectorUndetectedAndSummary) {
               "Coverage of known faults = 20.0% with 4 iterations\n");
 }
 
+// With the reasons generation found, the undetected faults are listed
+// again under each reason, in the same fuse lines.
+TEST(Report, UndetectedFaultsByReason) {
+    fault_table f;
+    f.sa0.assign(8, no_fault);
+    f.sa1.assign(8, no_fault);
+    f.why0.assign(8, reason_none);
+    f.why1.assign(8, reason_none);
+    f.sa0[0] = f.sa0[1] = f.sa1[2] = f.sa1[3] = 0;
+    f.why0[0] = f.why0[1] = reason_contention;
+    f.why1[2] = reason_redundant;
+    f.why1[3] = reason_not_found;
+    f.why1[5] = reason_contention;  // detected: no reason shown
+    f.sa1[5] = 1;
+    vector_list none(4);
+    std::ostringstream o;
+    write_report(o, f, none, none, {});
+    EXPECT_TRUE(vgtest::contains(o.str(),
+                                 "\n_____________________Undetected Faults____________________"
+                                 "\n S-A-0 fuse:      0    1 "
+                                 "\n S-A-1 fuse:      2    3 "
+                                 "\n Redundant: no input and state changes an output with this fuse stuck:"
+                                 "\n S-A-1 fuse:      2 "
+                                 "\n Seen only where a pin is driven against the part (needs a driven pin the part also drives):"
+                                 "\n S-A-0 fuse:      0    1 "
+                                 "\n Not exposed by the generation's search:"
+                                 "\n S-A-1 fuse:      3 \n\n_____"))
+        << o.str();
+}
+
 TEST(Report, NoKnownFaults) {
     fault_table f;
     f.sa0.assign(8, no_fault);
