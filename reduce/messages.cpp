@@ -30,6 +30,9 @@ const catalogue_entry catalogue[] = {
     {message_id::not_from_release, "Intermediate file error: file not produced by VOLM 2.0x\n"},
     {message_id::complement_reduced,
      "Note: %s is programmed as its complement, which the simple reductions bring to a sum of products\n"},
+    {message_id::exact_minimum, "Exact Minimisation\n"},
+    {message_id::exact_short_of_terms, "Note: %s needs %d product terms at the fewest; the part gives it %d\n"},
+    {message_id::exact_too_wide, "Note: %s has more than %d inputs: minimised with PRESTO, not proven minimum\n"},
 };
 
 struct numbered_text {

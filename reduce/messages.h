@@ -26,6 +26,9 @@ enum class message_id {
     not_from_recast,
     not_from_release,
     complement_reduced,  // "Note: %s is programmed as its complement, ..."
+    exact_minimum,       // "Exact Minimisation\n"
+    exact_short_of_terms, // "Note: %s needs %d product terms at the fewest; the part gives it %d\n"
+    exact_too_wide,      // "Note: %s has more than %d inputs: minimised with PRESTO, not proven minimum\n"
 };
 
 const char* text(message_id id);

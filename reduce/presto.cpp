@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reduce/messages.h"
+#include "reduce/minimum_cover.h"
 #include "reduce/reduce_state.h"
 
 namespace reduce {
@@ -63,6 +64,17 @@ public:
         test_.begin_run(reference);
         iterate(working, reference);
         write_back(working);
+    }
+
+    // The fewest terms for every output column on its own; false (and
+    // nothing changed) when the run has more inputs than the exact search
+    // takes.
+    bool run_exact() {
+        if (input_keys_.size() > static_cast<std::size_t>(exact_input_limit)) return false;
+        cube_cover working(static_cast<int>(input_keys_.size()), output_count_);
+        if (!input_keys_.empty()) build(working);
+        write_back(exact_cover(working));
+        return true;
     }
 
 private:
@@ -132,6 +144,42 @@ private:
             }
             working.remove_rows_without_outputs();
         }
+    }
+
+    // Rows of the result: the chosen primes of every column, a prime shared
+    // by several columns on one row.
+    static cube_cover exact_cover(const cube_cover& working) {
+        const int inputs = working.inputs();
+        cube_cover result(inputs, working.outputs());
+        std::vector<small_cube> row_cubes;
+        for (int j = 0; j < working.outputs(); ++j) {
+            truth_table function(inputs > 6 ? std::size_t{1} << (inputs - 6) : 1, 0);
+            for (int r = 0; r < working.size(); ++r) {
+                if (!working.output(working.row(r), j)) continue;
+                small_cube cube;
+                for (int i = 0; i < inputs; ++i) {
+                    char c = cube_cover::input(working.row(r), i);
+                    if (c == '-') continue;
+                    cube.care |= 1u << i;
+                    if (c == '1') cube.value |= 1u << i;
+                }
+                truth_table minterms = cube_minterms(cube, inputs);
+                for (std::size_t w = 0; w < function.size(); ++w) function[w] |= minterms[w];
+            }
+            for (const small_cube& cube : minimum_cover(function, inputs)) {
+                auto at = std::find(row_cubes.begin(), row_cubes.end(), cube);
+                if (at == row_cubes.end()) {
+                    std::vector<uint64_t> image = result.blank_row();
+                    for (int i = 0; i < inputs; ++i)
+                        if (cube.care >> i & 1u) cube_cover::set_input(image.data(), i, cube.value >> i & 1u ? '1' : '0');
+                    result.append_copy(image.data());
+                    row_cubes.push_back(cube);
+                    at = row_cubes.end() - 1;
+                }
+                result.set_output(result.row(static_cast<int>(at - row_cubes.begin())), j, true);
+            }
+        }
+        return result;
     }
 
     // Appends the row as a term over the record's variables.
@@ -239,5 +287,13 @@ void minimise_records(record_list& records, std::size_t first, std::size_t limit
 }
 
 void minimise_block(record_list& records) { minimise_records(records, 0, whole_block_limit); }
+
+bool minimise_exact(record_list& records, std::size_t index) {
+    containment_test test;
+    presto_run run(records, index, 1, test);
+    if (run.run_exact()) return true;
+    minimise_records(records, index, 1);
+    return false;
+}
 
 }  // namespace reduce

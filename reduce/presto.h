@@ -23,6 +23,12 @@ void minimise_block(record_list& records);
 void minimise_records(record_list& records, std::size_t first, std::size_t limit);
 void minimise_records(record_list& records, std::size_t first, std::size_t limit, covering_test& test);
 
+// The exact mode for one record: the fewest product terms for each of its
+// sums (each its own output), proven minimum, when the record has at most
+// 16 input signals; otherwise PRESTO for the record alone. Returns whether
+// the exact search ran.
+bool minimise_exact(record_list& records, std::size_t index);
+
 // Replaces the covering test of the runs for the whole process (nullptr
 // restores the exact fast test): measurements run whole REDUCE processes
 // with the literal minterm enumeration this way.

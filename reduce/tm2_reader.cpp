@@ -8,6 +8,7 @@
 #include "reduce/messages.h"
 #include "reduce/output_checks.h"
 #include "reduce/presto.h"
+#include "reduce/prime_implicants.h"
 #include "reduce/reduce_state.h"
 #include "reduce/simple_reductions.h"
 #include "reduce/sop_records.h"
@@ -27,7 +28,13 @@ void apply_reduction_choice(int stored_value, choice_source source) {
         if (from_command_line || !st.choice_from_command_line) st.reduction_choice = choice;
         if (from_command_line) st.choice_from_command_line = true;
     }
+    // -M takes the place of any -R beside it.
+    if (passlib::state().options.m != 0) {
+        if (from_command_line || !st.choice_from_command_line) st.reduction_choice = exact_choice;
+        if (from_command_line) st.choice_from_command_line = true;
+    }
     passlib::state().options.r = 0;
+    passlib::state().options.m = 0;
 }
 
 namespace {
@@ -42,6 +49,7 @@ void apply_file_option(const std::string& argument) {
     bool input_given = files.input_given, output_given = files.output_given, listing_given = files.listing_given;
     files.input_given = files.output_given = files.listing_given = false;
     passlib::state().options.r = 0;
+    passlib::state().options.m = 0;
     (void)passlib::parse_argument(argument.c_str());
     files.input_name = input;
     files.output_name = output;
@@ -323,12 +331,41 @@ private:
             }
             say("\n");
         }
+        if (st.logical_error_count == 0 && st.reduction_choice == exact_choice) {
+            say(text(message_id::exact_minimum));
+            reset_progress();
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                if (minimise_exact(records, i)) {
+                    note_short_of_terms(*records[i]);
+                    continue;
+                }
+                end_open_line();
+                say(passlib::format_text(text(message_id::exact_too_wide), symbol(records[i]->output_signal).name.c_str(),
+                                         exact_input_limit));
+            }
+            end_dot_line();
+        }
         in_.set_copy(true);
         write_c_block(st.current_device, records);
         passlib::put_char('\n');
         in_.set_copy(false);
         in_.next_char();
         in_.set_copy(true);
+    }
+
+    // The count of an exactly minimised sum is the fewest the output can
+    // have: when a PAL output has fewer product lines, the designer learns
+    // what a part would need before ARRAYGEN refuses it.
+    void note_short_of_terms(const output_record& record) {
+        run_state& st = state();
+        if (st.device->kind != 'P' || record.xor_flag || record.enable_flag) return;
+        const symbol_entry& output = symbol(record.output_signal);
+        if (output.pin_number < 1 || output.pin_number > static_cast<int>(st.device->pins.size())) return;
+        int lines = st.device->pin(output.pin_number).output_path.term_group.available_terms();
+        int needed = static_cast<int>(record.first_sum.size());
+        if (lines <= 0 || needed <= lines) return;
+        end_open_line();
+        say(passlib::format_text(text(message_id::exact_short_of_terms), output.name.c_str(), needed, lines));
     }
 
     void prom_block() {

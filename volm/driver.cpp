@@ -34,7 +34,10 @@ const char driver_usage[] =
     "  -d DIR, --devices DIR   look for device descriptions in DIR first\n"
     "  -r N, --reduce N        reduction choice for REDUCE: 0 none, 1 simple, 2 PRESTO\n"
     "                          over each device (default, unless the design's flag\n"
-    "                          chooses), 3 PRESTO per output\n"
+    "                          chooses), 3 PRESTO per output, exact the fewest\n"
+    "                          product terms for every output (proven minimum for\n"
+    "                          outputs of up to 16 inputs)\n"
+    "  --exact                 the same as -r exact\n"
     "  -t TYPE, --type TYPE    fuse file type: jedec (default), 82 or 87 Motorola hex,\n"
     "                          83 or 88 Intel hex (PROMs only; a PROM design gets 88)\n"
     "  -k, --keep              keep the intermediate files (.tm1, .tm2, .tm3)\n"
@@ -154,8 +157,15 @@ driver_options parse_driver_arguments(const std::vector<std::string>& args) {
             o.output_dir = value(a);
         } else if (a == "-d" || a == "--devices") {
             o.device_dir = value(a);
+        } else if (a == "--exact") {
+            o.reduction = exact_reduction;
         } else if (a == "-r" || a == "--reduce") {
-            int r = number_argument(a, value(a));
+            std::string choice = value(a);
+            if (passlib::lower_case(choice) == "exact") {
+                o.reduction = exact_reduction;
+                continue;
+            }
+            int r = number_argument(a, choice);
             if (r > 3) throw std::invalid_argument("volm: reduction choices are 0, 1, 2, 3, not " + std::to_string(r));
             o.reduction = r;
         } else if (a == "-t" || a == "--type") {
@@ -211,7 +221,8 @@ const std::vector<chain_step>& chain_steps() {
          [](const run_plan& p) {
              std::vector<std::string> a{"-I" + p.file(".tm2"), "-O" + p.file(".tm3")};
              // PRESTO unless the command line or the design chooses.
-             if (p.options.reduction) a.push_back("-R" + std::to_string(*p.options.reduction));
+             if (p.options.reduction == exact_reduction) a.push_back("-M");
+             else if (p.options.reduction) a.push_back("-R" + std::to_string(*p.options.reduction));
              else if (!p.design_sets_reduction) a.push_back("-R2");
              return a;
          }},

@@ -26,11 +26,15 @@
 
 namespace volm {
 
+// The choice of `-r exact` / `--exact`: REDUCE's exact minimiser (-M),
+// beyond its -R range 0-3.
+constexpr int exact_reduction = 4;
+
 struct driver_options {
     std::string design;            // the .vlm, .pal or .eqn file
     std::string output_dir = ".";  // where every file of the run goes
     std::string device_dir;        // searched first for device descriptions
-    std::optional<int> reduction;  // REDUCE -R
+    std::optional<int> reduction;  // REDUCE -R, or exact_reduction (REDUCE -M)
     std::optional<int> output_type;  // ARRAYGEN -D: 0 JEDEC, 82/87 Motorola, 83/88 Intel
     bool keep = false;             // keep the intermediate files
     bool generate = false;         // VECGRADE also generates vectors and writes them out

@@ -17,6 +17,7 @@
 #include "parse/source_text.h"
 #include "passlib/device_file.h"
 #include "reduce/messages.h"
+#include "volm/driver.h"
 
 namespace volm {
 
@@ -34,6 +35,7 @@ enum class text_id {
     terms_unknown,
     minimise,
     minimised,
+    minimised_exact,
     flag_chose,
     registered_pins,
     no_registered_pins,
@@ -50,6 +52,8 @@ const struct {
     {text_id::minimise, "; minimise it with PRESTO (-r 2) or choose a part with more terms for it"},
     {text_id::minimised, "; it is minimised with PRESTO already: choose a part with more terms for it, or write it "
                          "with fewer"},
+    {text_id::minimised_exact, "; it is minimised exactly, so %d is the fewest terms it can have: choose a part "
+                               "with more terms for it"},
     {text_id::flag_chose, "; the design's flag chooses its reduction: -r 2 minimises it with PRESTO, or choose a "
                           "part with more terms for it"},
     {text_id::registered_pins, "the registered pins of the %s are %s"},
@@ -426,6 +430,8 @@ std::string terms_note(const error_context& c, const pass_error& e, const parse:
     if (auto device = load_part(c, part); device && pin->number >= 1 && pin->number <= static_cast<int>(device->pins.size())) {
         int has = device->pin(pin->number).output_path.term_group.available_terms();
         note = format(text_id::terms, e.name.c_str(), pin->number, has, part.c_str(), has + e.count);
+        // Minimised exactly, the count REDUCE passed on is the proven minimum.
+        if (c.reduction == exact_reduction) return note + format(text_id::minimised_exact, has + e.count);
     } else {
         note = format(text_id::terms_unknown, e.name.c_str(), part.c_str());
     }

@@ -190,6 +190,33 @@ TEST(ReduceChoice, FileRecordsChooseForTheirModuleOnly) {
     EXPECT_EQ(r.messages, banner + "Intermediate file error: RG335\n");
 }
 
+// -M, on the command line or in a flag string, chooses the exact minimiser
+// with the same precedence as -R; -R keeps its range.
+TEST(ReduceChoice, MChoosesTheExactMinimiser) {
+    // a'b' + b'c + ac + ab + bc' written as five terms: three suffice.
+    const std::string block = "BP0\nP5=!P1&!P2|!P2&P3|P1&P3|P1&P2|P2&!P3;\n$\n";
+    auto r = run(header + standard_module(block), {"-M"});
+    ASSERT_EQ(r.exit_code, 0) << r.messages;
+    EXPECT_EQ(r.messages, banner + "module demo\n_device U1\nSimple Reductions\nExact Minimisation\n" + complete);
+    EXPECT_NE(r.tm3.find("#\nP5=(!P1&!P2\n|P2&!P3\n|P1&P3);"), std::string::npos) << r.tm3;
+
+    // A flag string chooses for its module; the command line wins over it.
+    std::string flagged = standard_module(block).insert(1, "FD2\"-M");
+    r = run(header + flagged + standard_module(block));
+    ASSERT_EQ(r.exit_code, 0) << r.messages;
+    EXPECT_EQ(r.messages, banner + "module demo\n_device U1\nSimple Reductions\nExact Minimisation\n"
+                                   "module demo\n_device U1\nSimple Reductions\n" + complete);
+    r = run(header + flagged, {"-R2"});
+    EXPECT_EQ(r.messages, banner + "module demo\n_device U1\nSimple Reductions\nPRESTO Algorithm\n" + complete);
+    r = run(header + standard_module(block).insert(1, "FD3\"-R0"), {"-M"});
+    EXPECT_EQ(r.messages, banner + "module demo\n_device U1\nSimple Reductions\nExact Minimisation\n" + complete);
+
+    r = run(header, {"-R4"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.messages.find("Command line error: reduction choices are 0, 1, 2, 3, not 4\n"), std::string::npos)
+        << r.messages;
+}
+
 TEST(ReduceBlocks, SameDeviceTwiceInAModuleButOnceEachInTwoModules) {
     auto r = run(header + standard_module("BP0\n$\nBP0\n$\n"));
     EXPECT_EQ(r.exit_code, 1);

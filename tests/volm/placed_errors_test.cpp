@@ -76,6 +76,16 @@ const placed_case placed_cases[] = {
      "parity.vlm:5:1: note: output 'P' (pin 19) has 7 product terms on the P16L8; its equation needs 16; it is "
      "minimised with PRESTO already: choose a part with more terms for it, or write it with fewer\n",
      "ARRAYGEN"},
+    {"too many terms after the exact minimisation", "parity.vlm",
+     "module parity;\nU1 device 'P16L8';\nA pin 1; B pin 2; C pin 3; D pin 4; E pin 5; P pin 19;\nequations\n"
+     "P = A $ B $ C $ D $ E;\nend parity;\n",
+     ".", "parity.vlm -o out -r exact", "Note: P needs 16 product terms at the fewest; the part gives it 7\n",
+     "parity.vlm:5:1: error: 9 too many terms for output 'P'\n"
+     "P = A $ B $ C $ D $ E;\n"
+     "^\n"
+     "parity.vlm:5:1: note: output 'P' (pin 19) has 7 product terms on the P16L8; its equation needs 16; it is "
+     "minimised exactly, so 16 is the fewest terms it can have: choose a part with more terms for it\n",
+     "ARRAYGEN"},
     {"too many terms after the simple reductions", "odd.vlm",
      "module odd;\nU1 device 'P16L8';\nS3 pin 1; S2 pin 2; S1 pin 3; S0 pin 4; Y pin 19;\ns = [S3, S2, S1, S0];\n"
      "equations\nY = (s==1) # (s==3) # (s==5) # (s==7) # (s==9) # (s==11) # (s==13) # (s==15);\nend odd;\n",
@@ -171,6 +181,23 @@ TEST_F(placed_errors, each_error_about_the_design_is_shown_at_its_place_with_the
         }
         // No message names the design relative to the output folder.
         EXPECT_EQ(err_.find("../../"), std::string::npos) << c.name << "\n" << err_;
+    }
+}
+
+// An output whose minimum is 7 terms, the P16L8's product lines, where
+// PRESTO stops at an irredundant cover of 8.
+TEST_F(placed_errors, the_exact_mode_fits_an_output_that_presto_leaves_a_term_over) {
+    write(root_ / "fit.vlm",
+          "module fit;\nU1 device 'P16L8';\nA, B, C, D, E, F pin 1, 2, 3, 4, 5, 6;\nY pin 19;\nequations\n"
+          "!Y = A & !B & C & !E | !A & B & !D & !E & F | !A & !C & D & F | !A & !B & !C & D | !B & C & E & F\n"
+          "   | A & B & C & !E & !F | !B & D & E & !F | !A & !B & !C & D & E & !F | B & !C & F | !B & !C & F\n"
+          "   | !A & !B & E & !F;\nend fit;\n");
+    EXPECT_EQ(volm(".", "fit.vlm -o out"), 1) << err_;
+    EXPECT_NE(err_.find("its equation needs 8"), std::string::npos) << err_;
+    for (const char* exact : {"-r exact", "--exact"}) {
+        fs::remove_all(root_ / "out");
+        EXPECT_EQ(volm(".", std::string("fit.vlm -o out ") + exact), 0) << exact << "\n" << err_;
+        EXPECT_TRUE(fs::exists(root_ / "out" / "fit.jed")) << exact;
     }
 }
 

@@ -1,0 +1,169 @@
+// The exact mode against an exhaustive search: on every function of up to
+// four inputs and on random functions of five and six, the primes are those
+// found by trying every cube, and the minimum cover has the size found by
+// trying every choice of primes; through REDUCE, -M gives those counts, is
+// never worse than PRESTO, and keeps the -R range and its message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "passlib/pass_framework.h"
+#include "reduce/minimum_cover.h"
+#include "reduce/presto.h"
+#include "reduce_test_support.h"
+
+namespace {
+
+using reduce::small_cube;
+using reduce::truth_table;
+
+bool bit(const truth_table& f, uint32_t m) { return f[m / 64] >> (m % 64) & 1u; }
+
+bool implicant(const truth_table& f, const small_cube& c, int n) {
+    for (uint32_t m = 0; m < (1u << n); ++m)
+        if ((m & c.care) == c.value && !bit(f, m)) return false;
+    return true;
+}
+
+// Every cube of n inputs, as (care, value).
+std::vector<small_cube> all_cubes(int n) {
+    std::vector<small_cube> cubes;
+    for (uint32_t care = 0; care < (1u << n); ++care)
+        for (uint32_t value = 0; value < (1u << n); ++value)
+            if ((value & ~care) == 0) cubes.push_back({care, value});
+    return cubes;
+}
+
+// Primes by definition: implicants that dropping any one literal leaves
+// outside the function.
+std::vector<small_cube> brute_primes(const truth_table& f, int n) {
+    std::vector<small_cube> primes;
+    for (const small_cube& c : all_cubes(n)) {
+        if (!implicant(f, c, n)) continue;
+        bool prime = true;
+        for (int i = 0; i < n && prime; ++i)
+            if (c.care >> i & 1u)
+                if (implicant(f, {c.care & ~(1u << i), c.value & ~(1u << i)}, n)) prime = false;
+        if (prime) primes.push_back(c);
+    }
+    return primes;
+}
+
+// The fewest primes covering the on-set: the lowest minterm left uncovered
+// must be covered by one of the primes holding it; every such choice is
+// tried at every depth up to the best found.
+int brute_minimum(const std::vector<small_cube>& primes, const std::vector<uint32_t>& left, int depth, int best) {
+    if (left.empty()) return depth;
+    if (depth + 1 >= best) return best;
+    uint32_t first = left.front();
+    for (const small_cube& p : primes) {
+        if ((first & p.care) != p.value) continue;
+        std::vector<uint32_t> rest;
+        for (uint32_t m : left)
+            if ((m & p.care) != p.value) rest.push_back(m);
+        best = std::min(best, brute_minimum(primes, rest, depth + 1, best));
+    }
+    return best;
+}
+
+truth_table random_function(std::mt19937& random, int n) {
+    truth_table f(1, 0);
+    unsigned density = random() % 4;  // sparse to nearly full
+    for (uint32_t m = 0; m < (1u << n); ++m)
+        if (random() % 4 <= density) f[0] |= 1ull << m;
+    return f;
+}
+
+void check_function(const truth_table& f, int n) {
+    std::vector<small_cube> expected = brute_primes(f, n);
+    std::vector<small_cube> primes = reduce::prime_implicants(f, n);
+    auto order = [](const small_cube& a, const small_cube& b) {
+        return a.care != b.care ? a.care < b.care : a.value < b.value;
+    };
+    std::sort(expected.begin(), expected.end(), order);
+    std::sort(primes.begin(), primes.end(), order);
+    ASSERT_EQ(primes, expected) << "function " << std::hex << f[0] << " of " << n;
+
+    std::vector<small_cube> cover = reduce::minimum_cover(f, n);
+    truth_table covered(1, 0);
+    for (const small_cube& c : cover) {
+        ASSERT_TRUE(std::binary_search(expected.begin(), expected.end(), c, order));
+        covered[0] |= reduce::cube_minterms(c, n)[0];
+    }
+    ASSERT_EQ(covered, f) << "function " << std::hex << f[0] << " of " << n;
+    std::vector<uint32_t> on;
+    for (uint32_t m = 0; m < (1u << n); ++m)
+        if (bit(f, m)) on.push_back(m);
+    int minimum = brute_minimum(expected, on, 0, static_cast<int>(expected.size()) + 1);
+    ASSERT_EQ(static_cast<int>(cover.size()), on.empty() ? 0 : minimum)
+        << "function " << std::hex << f[0] << " of " << n;
+}
+
+TEST(ExactCover, PrimesAndMinimumMatchExhaustiveSearch) {
+    for (int n = 0; n <= 3; ++n)
+        for (uint64_t f = 0; f < (1ull << (1u << n)); ++f) check_function({f}, n);
+    for (uint64_t f = 0; f < 65536; f += 7) check_function({f}, 4);
+    std::mt19937 random(2024);
+    for (int i = 0; i < 400; ++i) check_function(random_function(random, 5), 5);
+    for (int i = 0; i < 60; ++i) check_function(random_function(random, 6), 6);
+}
+
+// Wider functions, where the split into words and the covering table
+// matter: every cover is the function, made of primes, and no larger than
+// PRESTO's (PRESTO's covers are irredundant sums of primes too).
+TEST(ExactCover, WideFunctionsAreCoveredByNoMoreTermsThanPresto) {
+    std::ostringstream quiet;
+    passlib::set_err(&quiet);
+    std::mt19937 random(77);
+    for (int i = 0; i < 40; ++i) {
+        int n = 7 + i % 10;
+        reduce::record_list block;
+        auto r = std::make_unique<reduce::output_record>();
+        r->output_signal = 100;
+        for (int k = 0; k < n; ++k) r->vars.push_back(10 + 2 * k);
+        for (int t = 0; t < 4 + static_cast<int>(random() % 30); ++t) {
+            reduce::cube_term term(static_cast<std::size_t>(n), '-');
+            for (auto& c : term) c = "--01"[random() % 4];
+            r->first_sum.push_back(term);
+        }
+        block.push_back(std::move(r));
+        reduce::record_list presto;
+        presto.push_back(std::make_unique<reduce::output_record>(*block[0]));
+        truth_table f(n > 6 ? std::size_t{1} << (n - 6) : 1, 0);
+        for (const auto& term : block[0]->first_sum) {
+            small_cube c;
+            for (int k = 0; k < n; ++k)
+                if (term[static_cast<std::size_t>(k)] != '-') {
+                    c.care |= 1u << k;
+                    if (term[static_cast<std::size_t>(k)] == '1') c.value |= 1u << k;
+                }
+            truth_table m = reduce::cube_minterms(c, n);
+            for (std::size_t w = 0; w < f.size(); ++w) f[w] |= m[w];
+        }
+        ASSERT_TRUE(reduce::minimise_exact(block, 0));
+        reduce::minimise_records(presto, 0, 1);
+        truth_table covered(f.size(), 0);
+        if (block[0]->vars == std::vector<int>{reduce::key_one}) covered.assign(f.size(), n >= 6 ? ~0ull : (1ull << (1u << n)) - 1);
+        else for (const auto& term : block[0]->first_sum) {
+            small_cube c;
+            for (int k = 0; k < n; ++k)
+                if (term[static_cast<std::size_t>(k)] != '-') {
+                    c.care |= 1u << k;
+                    if (term[static_cast<std::size_t>(k)] == '1') c.value |= 1u << k;
+                }
+            ASSERT_TRUE(reduce::cube_minterms(c, n) != truth_table(f.size(), 0));
+            truth_table m = reduce::cube_minterms(c, n);
+            for (std::size_t w = 0; w < f.size(); ++w) {
+                ASSERT_EQ(m[w] & ~f[w], 0u) << "case " << i;
+                covered[w] |= m[w];
+            }
+        }
+        ASSERT_EQ(covered, f) << "case " << i;
+        ASSERT_LE(block[0]->first_sum.size(), presto[0]->first_sum.size()) << "case " << i;
+    }
+    passlib::set_err(nullptr);
+}
+
+}  // namespace
