@@ -7,6 +7,10 @@
 #
 #   fuzz/run.sh SECONDS [TARGET...]       e.g. fuzz/run.sh 600 parse reduce
 #
+# FUZZ_RUNS=N runs each target N inputs from a fixed seed instead, so that a
+# run gives the same inputs on every machine (CI uses it: a clean tree stays
+# clean there).
+#
 # Environment: FUZZ_BUILD (build folder, default build-fuzz), FUZZ_WORK
 # (scratch, default $FUZZ_BUILD/fuzz-work), FUZZ_JOBS, FUZZ_TIMEOUT (seconds
 # one input may take before it counts as a hang, default 30).
@@ -116,11 +120,17 @@ for t in $targets; do
   corpus=$work/corpus/$t
   mkdir -p "$corpus" "$work/findings"
   cp "$work/seeds/$t"/* "$corpus"/ 2>/dev/null
-  echo "fuzz: $t for ${seconds}s on $(ls "$corpus" | wc -l) seeds"
+  if [ -n "${FUZZ_RUNS:-}" ]; then
+    budget=(-runs="$FUZZ_RUNS" -seed=1)
+    echo "fuzz: $t for $FUZZ_RUNS inputs from seed 1 on $(ls "$corpus" | wc -l) seeds"
+  else
+    budget=(-max_total_time="$seconds")
+    echo "fuzz: $t for ${seconds}s on $(ls "$corpus" | wc -l) seeds"
+  fi
   (cd "$work/run" &&
     ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
-    "$bin/fuzz_$t" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 -max_len=20000 \
+    "$bin/fuzz_$t" "${budget[@]}" -timeout="$timeout" -rss_limit_mb=2560 -max_len=20000 \
       -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/findings/$t-" "$corpus" \
       >"$work/$t.log" 2>&1)
   rc=$?
