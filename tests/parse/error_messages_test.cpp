@@ -88,6 +88,58 @@ const bad_case cases[] = {
      "5:5: error: number '0x123456789' does not fit in 32 bits"},
     {"node_in_heading", "U2 device 'P16R4';\nN node 21 in U2;\nP pin 2 in U2;\ntest_vectors ([P, N] -> [])\n[0, 1] -> [];\nend\n",
      "8:19: error: node 'N' has no test-vector column"},
+    // truth tables
+    {"table_rows_overlap", "truth_table ([A, B] -> Y)\n[1, .X.] -> 1;\n[.X., 0] -> 0;\nend\n",
+     "7:1: error: this row and the row at line 6 both match A=1, B=0 but give 'Y' different values"},
+    {"table_special_value", "truth_table (A -> Y)\n.Z. -> 1;\nend\n",
+     "6:1: error: '.Z.' may not stand in a truth table (only .X.)"},
+    {"table_reads_its_combinational_output", "truth_table ([A, Y] -> Y)\n[1, 0] -> 1;\nend\n",
+     "5:24: error: 'Y' is an input of the truth table and cannot also be one of its combinational outputs"},
+    {"table_heading_constant", "K = 1;\ntruth_table (K -> Y)\nend\n",
+     "6:14: error: a truth_table heading lists pins and nodes only"},
+    {"table_row_value_count", "truth_table ([A, B, C] -> Y)\n[0, 1] -> 1;\nend\n",
+     "6:1: error: 2 values for 3 heading entries (3 columns)"},
+    {"table_value_not_constant", "truth_table (A -> Y)\nB -> 1;\nend\n",
+     "6:1: error: a truth-table or case value must be a constant"},
+    // state machines
+    {"machine_unknown_state", "state_machine [Y, Z]\nstate S0;\n goto S9;\nend\n",
+     "7:7: error: the machine has no state 'S9'"},
+    {"machine_states_do_not_fit", "state_machine Y\nstate S0;\nstate S1;\nstate S2;\nend\n",
+     "5:1: error: 3 states do not fit 1 bit(s) in binary encoding (it needs 2)"},
+    {"machine_one_hot_does_not_fit", "state_machine [Y, Z] with one_hot\nstate S0;\nstate S1;\nstate S2;\nend\n",
+     "5:1: error: 3 states do not fit 2 bit(s) in one-hot encoding (it needs 3)"},
+    {"machine_state_values_equal", "state_machine [Y, Z]\nstate S0 = 1;\nstate S1 = 1;\nend\n",
+     "7:12: error: states 'S0' and 'S1' have the same value 1"},
+    {"machine_state_value_too_wide", "state_machine [Y, Z]\nstate S0 = 4;\nend\n",
+     "6:12: error: state value 4 does not fit the 2 bit(s) of the state register"},
+    {"machine_state_values_partial", "state_machine [Y, Z]\nstate S0 = 1;\nstate S1;\nend\n",
+     "7:7: error: state 'S1' has no value, but state 'S0' has one: give every state a value, or none"},
+    {"machine_state_twice", "state_machine [Y, Z]\nstate S0;\nstate S0;\nend\n",
+     "7:7: error: state 'S0' is already named (line 6)"},
+    {"machine_case_not_closed", "state_machine [Y, Z]\nstate S0;\ncase A\n1 -> S1;\nstate S1;\nend\n",
+     "9:1: error: 'case' has no 'endcase' before 'state'"},
+    {"machine_case_open_at_end", "state_machine [Y, Z]\nstate S0;\ncase A\n1 -> S0;\nend\n",
+     "9:1: error: 'case' has no 'endcase' before 'end'"},
+    {"machine_condition_width", "state_machine [Y, Z]\nstate S0;\nif [A, B] then S0;\nend\n",
+     "7:4: error: a condition is one bit, and this one is a set of 2"},
+    {"machine_output_on_state_bit", "state_machine [Y, Z]\nstate S0;\nY = A;\nend\n",
+     "7:1: error: 'Y' is a bit of the state register; the transitions give its equation"},
+    {"machine_output_negated", "state_machine Z\nstate S0;\n!Y = A;\nend\n",
+     "7:1: error: a machine's outputs are written without '!': an output is 0 wherever no state or transition sets it"},
+    {"machine_output_kinds_differ", "state_machine Z\nstate S0;\nY = A;\nstate S1;\nY := B;\nend\n",
+     "9:3: error: 'Y' is set with ':=' here and with '=' at line 7"},
+    {"machine_missing_then", "state_machine [Y, Z]\nstate S0;\nif A S0;\nend\n",
+     "7:6: error: expected 'then', found 'S0'"},
+    {"machine_transition_before_state", "state_machine [Y, Z]\ngoto S0;\nend\n",
+     "6:1: error: 'goto' comes before the first 'state' of the machine"},
+    {"machine_reset_after_state", "state_machine [Y, Z]\nstate S0;\nreset S0;\nend\n",
+     "7:1: error: 'reset' names a state of the whole machine: write it before the first 'state'"},
+    {"machine_unknown_encoding", "state_machine [Y, Z] with gray\nstate S0;\nend\n",
+     "5:27: error: unknown encoding 'gray' (binary or one_hot)"},
+    {"machine_register_not_signals", "state_machine [Y, 1]\nstate S0;\nend\n",
+     "5:15: error: a state register is pins or nodes of one device, without '!'"},
+    {"machine_case_value_too_wide", "state_machine Z\nstate S0;\ncase [A, B]\n4 -> S0;\nendcase;\nend\n",
+     "8:1: error: value 4 does not fit the 2 column(s) of the case selector"},
 };
 
 class error_messages : public ::testing::TestWithParam<bad_case> {
@@ -127,6 +179,50 @@ TEST_P(error_messages, reports_the_fault_and_leaves_no_tm1) {
 
 INSTANTIATE_TEST_SUITE_P(kinds, error_messages, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// After a fault in a table row or a transition the rest of the block and
+// of the module is still checked, so one run reports all of them; the
+// warnings about a machine leave the design compiling.
+TEST(error_report, table_and_machine_faults_are_all_reported_and_warnings_do_not_stop) {
+    std::string report;
+    parse::compile_result r = parse_test::compile_with_fixtures(std::string(head) +
+                                                  "truth_table ([A, B] -> Y)\n"
+                                                  "[1, .Z.] -> 1;\n"       // 6
+                                                  "[0, 1] -> 1;\n"
+                                                  "[0, .X.] -> 0;\n"       // 8: overlaps line 7
+                                                  "state_machine Z\n"
+                                                  "state S0;\n"
+                                                  "if A then S7;\n"        // 11
+                                                  "if B then S0 with Y = A & ;\n"  // 12
+                                                  "state S1;\n"
+                                                  "equations\nY = Q;\n"   // 15
+                                                  "end\n",
+                                                  &report);
+    std::vector<int> lines;
+    for (const parse::diagnostic& d : r.errors) lines.push_back(d.where.line);
+        // The parser's faults come first, then those of the equations, the
+    // tables and the machines.
+    EXPECT_EQ(lines, (std::vector<int>{12, 15, 6, 8, 11})) << report;
+    EXPECT_TRUE(r.tm1.empty());
+
+    report.clear();
+    r = parse_test::compile_with_fixtures(std::string(head) +
+                                "state_machine Z\n"
+                                "reset IDLE;\n"
+                                "state IDLE;\n"       // 7: cannot be left
+                                "if A then IDLE;\n"
+                                "state LOST;\n"       // 9: cannot be reached
+                                "goto IDLE;\n"
+                                "end\n",
+                            &report);
+    EXPECT_TRUE(r.errors.empty()) << report;
+    EXPECT_FALSE(r.tm1.empty());
+    EXPECT_NE(report.find("t.vlm:9:7: warning: state 'LOST' cannot be reached from the reset state 'IDLE'"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("t.vlm:6:7: warning: the machine cannot leave its reset state 'IDLE'"), std::string::npos)
+        << report;
+}
 
 // A failed run removes its output only when it is a plain file: a link or
 // a device node that -O names stays as it was.
