@@ -955,6 +955,7 @@ private:
     // Each output becomes the OR of the input terms of the rows that give
     // it 1; rows that give it 0 or .X., and inputs no row matches, leave it 0.
     void add_table(const truth_table_block& b) {
+        if (!b.heading_read) return;  // its syntax error is reported already
         std::vector<column_group> in_groups = table_columns(b.inputs);
         std::vector<column_group> out_groups = table_columns(b.outputs);
         std::vector<int> ins = flat_columns(in_groups), outs = flat_columns(out_groups);
@@ -1172,6 +1173,7 @@ private:
     // staying (no transition fires) in such a state, of the recovery for
     // codes no state has, all under the reset condition.
     void add_machine(const state_machine_block& b) {
+        if (!b.state_register) return;  // the heading's syntax error is reported already
         machine_context mc;
         machine_register(b, mc);
         if (b.states.empty()) abort_with(b.where, m_machine_no_states);

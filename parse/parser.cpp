@@ -412,6 +412,7 @@ private:
         else expect(token_kind::arrow, "'->' or ':>'");
         b.outputs = side();
         expect(token_kind::right_paren, "')'");
+        b.heading_read = true;
     }
 
     table_row table_row_statement() {

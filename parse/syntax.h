@@ -129,6 +129,7 @@ struct table_row {
 struct truth_table_block {
     position where;
     bool registered = false;
+    bool heading_read = false;  // false after a syntax error in the heading
     vector_side inputs, outputs;
     std::vector<table_row> rows;
 };

@@ -12,18 +12,31 @@
 
 namespace {
 
+// Truth tables and a state machine with every kind of statement.
+const char machine_seed[] =
+    "module t;\nU1 device 'P20';\nA,B,C pin 1,2,3;\nY1,Y0,Q1,Q0 pin 19,18,17,16;\ny = [Y1,Y0]; q = [Q1..Q0];\n"
+    "truth_table ([A, B] -> y)\n [0, 0] -> 1; [1, .X.] -> [1, 0]; [0, 1] -> 0b11;\n"
+    "truth_table ([C, q] :> q)\n [1, 0] -> 1; [1, 1] -> 2; [0, .X.] -> 0;\n"
+    "state_machine [Q1, Q0]\n reset S0 when A; recovery S1;\n"
+    "state S0; Y1 = B; if A & B then S1 with Y0 = 1 else if C then S0 else goto_ ;\n"
+    "state S1; case [A, C] 0b10 -> S0; [1, .X.] -> S1 with y = 2; else -> S0; endcase;\n"
+    "state goto_; goto S0;\nend t;\n";
+
 const char* seeds[] = {
     "module m; flag '-r1'; title 'T';\nU1 device 'P20';\nA,B,C pin 1,2,3;\nQ1,Q0 pin 18,19 with active_low;\n"
     "s = [Q1,Q0]; K = 0x3;\nequations\n s := s + 1 & !A;\n enable Q0 = B;\n !Q1 = A $ B !$ C # (A == B);\n"
     "test_vectors ([A,B] -> s) [0,1] -> K; [.C., .X.] -> [0,.Z.];\nfuses [1,2..4] = 3; 7 = 0;\nend m;\n",
     "module n;\nU1 device 'PN';\nX1 node 22 with feed_or, reg_type 2;\nI pin 1;\nequations\n X1 = I * 1 / 2 % 3 << 1 >> 1 - -I;\n"
     " [X1] = [I] < 1 <= 2 > 3 >= 4 != 5;\nend\n",
+    machine_seed,
 };
 
 std::string mutate(std::string s, std::mt19937& rng) {
     const std::string pieces[] = {";", ",", "[", "]", "(", ")", "=", ":=", "->", "..", "!", "#", "'", "\"",
                                   "module", "end", "pin", "node", "equations", "test_vectors", "fuses", "with",
-                                  ".X.", ".Q.", "0x", "99999999999", "A", "\n", "\t", "\x01", "\x1a", "\xff"};
+                                  ".X.", ".Q.", "0x", "99999999999", "A", "\n", "\t", "\x01", "\x1a", "\xff",
+                                  "truth_table", "state_machine", "state", "if", "then", "else", "goto", "case",
+                                  "endcase", "reset", "recovery", "when", ":>", "with one_hot", "S0", "S1"};
     int edits = 1 + static_cast<int>(rng() % 6);
     for (int i = 0; i < edits && !s.empty(); ++i) {
         std::size_t at = rng() % s.size();
@@ -53,6 +66,13 @@ void check_one(const std::string& text) {
     }
 }
 
+// The mutations of the tables and the machine start from a design that
+// compiles, so they reach the checks and the lowering, not only the parser.
+TEST(robustness, the_machine_seed_compiles) {
+    std::string report;
+    EXPECT_TRUE(parse_test::compile(machine_seed, &report).errors.empty()) << report;
+}
+
 TEST(robustness, mutated_designs_end_with_output_or_diagnostics) {
     std::mt19937 rng(20240601);
     for (int i = 0; i < 3000; ++i) check_one(mutate(seeds[i % std::size(seeds)], rng));
@@ -61,7 +81,9 @@ TEST(robustness, mutated_designs_end_with_output_or_diagnostics) {
 TEST(robustness, random_token_soup_ends_cleanly) {
     const char* words[] = {"module", "m", "end", ";", "U1", "device", "'P20'", "A", "pin", "1", ",", "=", ":=",
                            "equations", "[", "]", "(", ")", "!", "&", "#", "+", "*", "==", "test_vectors",
-                           "->", "fuses", "..", ".X.", "enable", "in", "with", "active_low", "0b101", "\n"};
+                           "->", "fuses", "..", ".X.", "enable", "in", "with", "active_low", "0b101", "\n",
+                           "truth_table", "state_machine", "state", "S", "if", "then", "else", "goto", "case",
+                           "endcase", "reset", "recovery", "when", ":>", "one_hot"};
     std::mt19937 rng(7);
     for (int i = 0; i < 2000; ++i) {
         std::string s = "module m; U1 device 'P20'; A pin 1; ";
