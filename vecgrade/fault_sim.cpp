@@ -4,7 +4,7 @@
 
 namespace vecgrade {
 
-bool fault_simulator::start(const test_model& good, const fault_table& faults) {
+bool serial_fault_simulator::start(const test_model& good, const fault_table& faults) {
     models_.clear();
     faults_.clear();
     live_.clear();
@@ -48,7 +48,7 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
     return true;
 }
 
-int fault_simulator::step(const uint8_t* vector, int number, fault_table& faults) {
+int serial_fault_simulator::step(const uint8_t* vector, int number, fault_table& faults) {
     int exposed = 0;
     std::size_t kept = 0;
     for (std::size_t k = 0; k < live_.size(); ++k) {
@@ -70,7 +70,7 @@ int fault_simulator::step(const uint8_t* vector, int number, fault_table& faults
     return exposed;
 }
 
-void fault_simulator::probe(const uint8_t* vector, fault_table& faults, uint8_t reason) {
+void serial_fault_simulator::probe(const uint8_t* vector, fault_table& faults, uint8_t reason) {
     if (faults.why0.size() != faults.sa0.size() || faults.why1.size() != faults.sa1.size()) return;
     for (int n : live_) {
         const fault& x = faults_[static_cast<std::size_t>(n)];
@@ -89,14 +89,14 @@ void fault_simulator::probe(const uint8_t* vector, fault_table& faults, uint8_t 
     }
 }
 
-void fault_simulator::save() {
+void serial_fault_simulator::save() {
     saved_.resize(models_.size());
     for (int n : live_) models_[static_cast<std::size_t>(n)].save_state(saved_[static_cast<std::size_t>(n)]);
 }
 
 // The models dropped since the save stay dropped: the faults they found
 // were marked by vectors that are kept.
-void fault_simulator::restore() {
+void serial_fault_simulator::restore() {
     for (int n : live_) models_[static_cast<std::size_t>(n)].restore_state(saved_[static_cast<std::size_t>(n)]);
 }
 

@@ -4,6 +4,12 @@
 // part does not give at its observed pins (or at which the faulty part does
 // not settle) exposes the fault. It finds what the marking rules of grading
 // leave, a fault seen only through another output or a later vector.
+//
+// fault_simulator runs 64 faulty parts in the bits of each word, one fault
+// per bit lane, over the good part's structure: what it costs per vector is
+// about one good simulation per 64 faults. serial_fault_simulator builds a
+// whole faulty model per fault; it is the reference the lanes are tested
+// against, and gives the same marks.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +22,7 @@
 
 namespace vecgrade {
 
-class fault_simulator : passlib::counted {
+class serial_fault_simulator : passlib::counted {
 public:
     // A faulty model, at power-up, for every fault of `faults` still at 0:
     // one per term whose stuck-at-0 is undetected (the term always LOW), one
@@ -54,6 +60,52 @@ private:
     test_model::state probed_;
     int columns_ = 0;
     std::vector<uint8_t> scratch_;  // the fuse map the faulty models are built from
+};
+
+class fault_simulator : passlib::counted {
+public:
+    // The same contract as serial_fault_simulator's members.
+    bool start(const test_model& good, const fault_table& faults);
+    int live() const { return live_count_; }
+    int step(const uint8_t* vector, int number, fault_table& faults);
+    void probe(const uint8_t* vector, fault_table& faults, uint8_t reason);
+    void save();
+    void restore();
+
+private:
+    struct fault {
+        int fuse;   // sa0: the term's first fuse; sa1: the fuse
+        int entry;  // the table entry that tells whether it is still undetected
+        bool sa1;
+    };
+    // Per vector, what is the same in every lane: the level applied to each
+    // pin, its code, and the enable pins' state.
+    void prepare(const uint8_t* vector);
+    // Simulates the vector prepared on one group's state; returns the lanes
+    // that did not settle or differ from the vector's expected values.
+    uint64_t simulate(int group);
+    bool pulses(int pin) const;
+    uint64_t term(int group, const uint64_t* col, int t) const;
+    int settle(int group, uint64_t* st, uint64_t& unsettled);
+    uint64_t differ(int group, const uint8_t* vector) const;
+    void drop_marked(const fault_table& faults);
+
+    const test_model* good_ = nullptr;
+    int np_ = 0, columns_ = 0, terms_ = 0, groups_ = 0, per_group_ = 0;
+    uint8_t dont_care_ = 0, hi_z_ = 0;
+    std::vector<int> lit_begin_, lit_col_;  // per term: its intact columns
+    std::vector<uint64_t> lit_mask_;        // per group and literal: the lanes whose fuse is blown
+    std::vector<uint64_t> stuck0_;          // per group and term: the lanes where it is always LOW
+    std::vector<uint64_t> always_on_;       // per group and pin: lanes whose enable lost its last fuse
+    std::vector<uint64_t> live_;            // per group: the lanes still simulated
+    std::vector<uint64_t> state_, saved_, probed_;  // per group: columns, then reg, or, value, Z per pin
+    std::vector<fault> faults_;             // group * 64 + lane
+    std::vector<uint8_t> code_, level_, enabled_, low_or_k_, edge_;
+    std::vector<uint64_t> enable_;          // per pin, the enable term's lanes in this round
+    int latch_gate_ = -1;
+    bool latches_open_ = false;
+    int live_count_ = 0;
+    long marks_seen_ = -1;
 };
 
 // Fault-simulates the faults still undetected over a list run from

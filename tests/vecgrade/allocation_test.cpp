@@ -8,6 +8,7 @@
 #include <random>
 
 #include "design_maker.h"
+#include "vecgrade/fault_sim.h"
 #include "vecgrade/fault_table.h"
 #include "vecgrade/grading.h"
 #include "vecgrade/test_model.h"
@@ -64,6 +65,20 @@ TEST(Allocation, NonePerSimulatedOrGradedVector) {
         for (int v = 0; v < vectors.count(); ++v)
             failed += check_and_mark(model, vectors.row(v), vectors.number(v), faults, {});
         EXPECT_EQ(allocations.load() - before, 0) << file;
+        // Fault simulation, 64 faults a word, sized when it starts.
+        fault_table left;
+        left.create(model);
+        fault_simulator sim;
+        ASSERT_TRUE(sim.start(model, left));
+        sim.save();
+        before = allocations.load();
+        for (int v = 0; v < vectors.count() && sim.live() > 0; ++v) {
+            if (v % 5 == 0) sim.probe(vectors.row(v), left, reason_contention);
+            sim.step(vectors.row(v), vectors.number(v), left);
+            if (v % 100 == 99) sim.restore();
+        }
+        EXPECT_EQ(allocations.load() - before, 0) << file;
+        EXPECT_GT(left.counts().detected, 0);
         EXPECT_EQ(failed, 0);
         EXPECT_GT(faults.counts().detected, 0);
     }

@@ -1,0 +1,411 @@
+// The bit-parallel fault simulator: every word of a group's state holds one
+// signal of 64 faulty parts, bit L that of fault L of the group. A fault is
+// two masks over the good part's terms: a stuck-at-0 makes its term LOW in
+// its lane, a stuck-at-1 drops its literal from its term in its lane. The
+// phases are those of test_model::simulate, taken lane-wise; where the model
+// decides per part (a settling round whose registers changed skips the
+// output stage), the lanes are merged under a mask.
+#include <algorithm>
+#include <bit>
+
+#include "vecgrade/fault_sim.h"
+
+namespace vecgrade {
+
+namespace {
+
+constexpr uint64_t all_lanes = ~uint64_t{0};
+constexpr uint64_t lanes(bool b) { return b ? all_lanes : 0; }
+
+// Where each word of a group's state lies.
+struct layout {
+    int columns, pins;
+    uint64_t* col(uint64_t* s) const { return s; }
+    uint64_t* reg(uint64_t* s) const { return s + columns; }
+    uint64_t* orv(uint64_t* s) const { return s + columns + pins; }
+    uint64_t* val(uint64_t* s) const { return s + columns + 2 * pins; }
+    uint64_t* z(uint64_t* s) const { return s + columns + 3 * pins; }
+};
+
+void put(uint64_t* col, int c, uint64_t value, uint64_t where) {
+    if (c < 0) return;
+    col[c] = (col[c] & ~where) | (value & where);
+}
+
+}  // namespace
+
+bool fault_simulator::start(const test_model& good, const fault_table& faults) {
+    faults_.clear();
+    live_.clear();
+    live_count_ = 0;
+    marks_seen_ = -1;
+    good_ = &good;
+    if (!good.device()) return false;
+    np_ = good.pins();
+    columns_ = good.columns();
+    terms_ = good.terms();
+    dont_care_ = static_cast<uint8_t>(good.dont_care_level());
+    hi_z_ = static_cast<uint8_t>(good.hi_z_level());
+
+    lit_begin_.assign(1, 0);
+    lit_col_.clear();
+    for (int t = 0; t < terms_; ++t) {
+        for (int c = 0; c < columns_; ++c)
+            if (good.intact(good.term_first(t) + c)) lit_col_.push_back(c);
+        lit_begin_.push_back(static_cast<int>(lit_col_.size()));
+    }
+
+    // The same faults in the same order as the serial simulator.
+    int last_term = -1;
+    for (int f = 0; f < faults.slots(); ++f) {
+        const std::size_t k = static_cast<std::size_t>(f);
+        const int first = f - f % columns_;
+        if (faults.sa0[k] == 0 && first != last_term) {
+            faults_.push_back({first, f, false});
+            last_term = first;
+        }
+        if (faults.sa1[k] == 0) faults_.push_back({f, f, true});
+    }
+    groups_ = static_cast<int>((faults_.size() + 63) / 64);
+    per_group_ = columns_ + 4 * np_;
+    const std::size_t g = static_cast<std::size_t>(groups_);
+    lit_mask_.assign(g * lit_col_.size(), 0);
+    stuck0_.assign(g * static_cast<std::size_t>(terms_), 0);
+    always_on_.assign(g * static_cast<std::size_t>(np_), 0);
+    live_.assign(g, 0);
+    state_.assign(g * static_cast<std::size_t>(per_group_), 0);
+    saved_ = state_;
+    probed_.assign(static_cast<std::size_t>(per_group_), 0);
+    code_.assign(static_cast<std::size_t>(np_), 0);
+    level_.assign(static_cast<std::size_t>(np_), 0);
+    enabled_.assign(static_cast<std::size_t>(np_), 0);
+    low_or_k_.assign(static_cast<std::size_t>(np_), 0);
+    enable_.assign(static_cast<std::size_t>(np_), 0);
+    edge_.assign(static_cast<std::size_t>(np_), 0);
+
+    auto term_of = [&](int fuse) {
+        for (int t = 0; t < terms_; ++t)
+            if (fuse >= good.term_first(t) && fuse < good.term_first(t) + columns_) return t;
+        return -1;
+    };
+    for (std::size_t n = 0; n < faults_.size(); ++n) {
+        const fault& x = faults_[n];
+        const std::size_t group = n / 64;
+        const uint64_t bit = uint64_t{1} << (n % 64);
+        live_[group] |= bit;
+        ++live_count_;
+        const int t = term_of(x.fuse);
+        if (t < 0) continue;  // nothing of the part reads it: a lane that never differs
+        if (!x.sa1) {
+            stuck0_[group * static_cast<std::size_t>(terms_) + static_cast<std::size_t>(t)] |= bit;
+            continue;
+        }
+        const int c = x.fuse - good.term_first(t);
+        const int begin = lit_begin_[static_cast<std::size_t>(t)], end = lit_begin_[static_cast<std::size_t>(t) + 1];
+        for (int l = begin; l < end; ++l)
+            if (lit_col_[static_cast<std::size_t>(l)] == c) lit_mask_[group * lit_col_.size() + static_cast<std::size_t>(l)] |= bit;
+        // An i/o pin whose enable term loses its only fuse is an output
+        // that always drives: the faulty part powers it up driving.
+        if (end - begin == 1)
+            for (int i = 0; i < np_; ++i) {
+                const model_pin& p = good.pin(i);
+                if ((p.type & t_io) && (p.type & t_term_enable) && p.enable_term == t)
+                    always_on_[group * static_cast<std::size_t>(np_) + static_cast<std::size_t>(i)] |= bit;
+            }
+    }
+    const layout at{columns_, np_};
+    for (int group = 0; group < groups_; ++group) {
+        uint64_t* s = state_.data() + static_cast<std::size_t>(group) * per_group_;
+        for (int i = 0; i < np_; ++i)
+            if (good.pin(i).type & t_io)
+                at.z(s)[i] = ~always_on_[static_cast<std::size_t>(group) * np_ + static_cast<std::size_t>(i)];
+    }
+    return true;
+}
+
+uint64_t fault_simulator::term(int group, const uint64_t* col, int t) const {
+    const std::size_t lits = lit_col_.size();
+    const uint64_t* mask = lit_mask_.data() + static_cast<std::size_t>(group) * lits;
+    uint64_t w = ~stuck0_[static_cast<std::size_t>(group) * terms_ + static_cast<std::size_t>(t)];
+    const int end = lit_begin_[static_cast<std::size_t>(t) + 1];
+    for (int l = lit_begin_[static_cast<std::size_t>(t)]; l < end; ++l)
+        w &= col[lit_col_[static_cast<std::size_t>(l)]] | mask[l];
+    return w;
+}
+
+void fault_simulator::prepare(const uint8_t* vector) {
+    const test_model& m = *good_;
+    auto level = [&](uint8_t code) -> uint8_t {
+        switch (code) {
+        case c_0: case c_c: case c_p: case c_l: return 0;
+        case c_1: case c_k: case c_h: return 1;
+        case c_z: return hi_z_;
+        default: return dont_care_;
+        }
+    };
+    latch_gate_ = -1;
+    latches_open_ = false;
+    if (m.flags() & m_input_latches) {
+        for (int i = 0; i < np_ && latch_gate_ < 0; ++i)
+            if (m.pin(i).type & t_ireg) latch_gate_ = m.pin(i).clock_pin;
+        if (latch_gate_ >= 0) {
+            uint8_t g = applied(vector[latch_gate_]);
+            latches_open_ = g == c_0 || g == c_c || g == c_p || g == c_k || g == c_l;
+        }
+    }
+    for (int i = 0; i < np_; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        code_[k] = applied(vector[i]);
+        level_[k] = level(code_[k]);
+        enabled_[k] = level_[k] == 0;
+        low_or_k_[k] = level_[k] == 0 || code_[k] == c_k;
+    }
+}
+
+// One settling phase of test_model::settle, every lane at once. Lanes that
+// have settled stay as they are (a settled state is a fixed point of a
+// round); `unsettled` gets the lanes still changing after the last round.
+int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled) {
+    const test_model& m = *good_;
+    const layout at{columns_, np_};
+    uint64_t* col = at.col(st);
+    uint64_t *reg = at.reg(st), *orv = at.orv(st), *val = at.val(st), *z = at.z(st);
+    const bool reset = (m.flags() & m_async_reset) && m.reset_term() >= 0;
+    const bool preset = (m.flags() & m_async_preset) && m.preset_term() >= 0;
+    const bool preload = m.flags() & m_ext_preload;
+    uint64_t settled = 0;
+    for (int round = 1; round <= settle_rounds; ++round) {
+        for (int i = 0; i < np_; ++i) {
+            const model_pin& p = m.pin(i);
+            if (!(p.type & t_has_terms)) continue;
+            if (p.type & t_term_enable) enable_[static_cast<std::size_t>(i)] = term(group, col, p.enable_term);
+            uint64_t first = 0, second = 0;
+            const int end = p.term_begin + p.term_count, split = p.term_begin + p.xor_split;
+            for (int t = p.term_begin; t < end; ++t) {
+                const uint64_t w = term(group, col, t);
+                if (t < split) first |= w;
+                else second |= w;
+            }
+            uint64_t v = (p.type & t_xor) ? first ^ second : first;
+            if (p.type & t_invert_before) v = ~v;
+            orv[i] = v;
+        }
+        uint64_t changed = 0;
+        if (reset || preset || preload) {
+            const uint64_t r = reset ? term(group, col, m.reset_term()) : 0;
+            const uint64_t s = preset ? term(group, col, m.preset_term()) : 0;
+            for (int i = 0; i < np_; ++i) {
+                const model_pin& p = m.pin(i);
+                if (!(p.type & t_reg)) continue;
+                const uint64_t old = reg[i];
+                reg[i] = (reg[i] & ~r) | s;
+                if (preload && (p.type & t_pin_preload) && p.preload_pin >= 0) {
+                    const model_pin& trigger = m.pin(p.preload_pin);
+                    const std::size_t tk = static_cast<std::size_t>(p.preload_pin);
+                    const bool count = (trigger.type & t_ena) ? low_or_k_[tk] != 0 : pulses(p.preload_pin);
+                    if (count) reg[i] = lanes(level_[static_cast<std::size_t>(i)] == 0);
+                }
+                put(col, p.fb_first, ~reg[i], all_lanes);
+                put(col, p.fb_second, reg[i], all_lanes);
+                changed |= old ^ reg[i];
+            }
+        }
+        // The output stage runs in the lanes whose registers held.
+        const uint64_t out = ~changed;
+        for (int i = 0; i < np_; ++i) {
+            const model_pin& p = m.pin(i);
+            if (!(p.type & t_has_terms)) continue;
+            uint64_t v = (p.type & t_reg) ? reg[i] : orv[i];
+            if (p.type & t_invert_after) v = ~v;
+            uint64_t off = 0;
+            if ((p.type & t_pin_enable) && enabled_[static_cast<std::size_t>(p.enable_pin)] == 0) off = all_lanes;
+            if (p.type & t_term_enable) off |= ~enable_[static_cast<std::size_t>(i)];
+            v &= ~off;
+            if ((p.type & (t_io | t_out_prog)) && p.col_true >= 0 && !((p.type & t_reg) && p.fb_first == p.col_true)) {
+                const uint64_t lv = (off & lanes(level_[static_cast<std::size_t>(i)] != 0)) | v;
+                put(col, p.col_true, lv, out);
+                put(col, p.col_comp, ~lv, out);
+            }
+            changed |= ((off ^ z[i]) | ((v ^ val[i]) & ~off)) & out;
+            z[i] = (z[i] & ~out) | (off & out);
+            val[i] = (val[i] & ~out) | (v & out);
+        }
+        settled |= ~changed;
+        if (settled == all_lanes) {
+            unsettled = 0;
+            return 0;
+        }
+    }
+    unsettled = ~settled;
+    return 1;
+}
+
+// A preload pulse: only a clock pin (not the latch gate) takes one.
+bool fault_simulator::pulses(int pin) const {
+    return (good_->pin(pin).type & (t_clk | t_clk_inp)) && pin != latch_gate_ &&
+           code_[static_cast<std::size_t>(pin)] == c_p;
+}
+
+uint64_t fault_simulator::simulate(int group) {
+    const test_model& m = *good_;
+    const layout at{columns_, np_};
+    uint64_t* st = state_.data() + static_cast<std::size_t>(group) * per_group_;
+    uint64_t* col = at.col(st);
+    uint64_t *reg = at.reg(st), *orv = at.orv(st), *val = at.val(st), *z = at.z(st);
+    int events = 0;
+    for (int i = 0; i < np_; ++i) {
+        const model_pin& p = m.pin(i);
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (i != latch_gate_) edge_[k] = 0;
+        const uint8_t code = code_[k];
+        const uint64_t lv = lanes(level_[k] != 0);
+        uint64_t reads = 0;
+        if (p.type & (t_inp | t_clk_inp)) reads = all_lanes;
+        else if ((p.type & t_io) && !(p.type & t_reg)) reads = z[i];
+        if (reads && p.col_true >= 0) {
+            if (p.type & t_ireg) {
+                if ((m.flags() & m_input_latches) && latches_open_) reg[i] = (reg[i] & ~reads) | (~lv & reads);
+                put(col, p.col_true, ~reg[i], reads);
+                put(col, p.col_comp, reg[i], reads);
+            } else {
+                put(col, p.col_true, lv, reads);
+                put(col, p.col_comp, ~lv, reads);
+            }
+        }
+        if (p.type & t_reg) {
+            put(col, p.fb_first, ~reg[i], all_lanes);
+            put(col, p.fb_second, reg[i], all_lanes);
+        }
+        // Clocks see the same vectors in every lane: their words are all
+        // zeros or all ones.
+        if ((p.type & (t_clk | t_clk_inp)) && i != latch_gate_) {
+            const bool edge = code == c_c || code == c_k || ((code == c_1 || code == c_h) && val[i] == 0);
+            events += edge + (code == c_p);
+            edge_[k] = edge;
+            val[i] = lv;
+        } else if (i == latch_gate_ || (p.type & t_ena)) {
+            val[i] = lv;
+        }
+    }
+    uint64_t unsettled = 0;
+    if (settle(group, st, unsettled)) return unsettled;
+    if (events == 0) return 0;
+
+    // The clocked phase of test_model::clocked_step.
+    const bool reset = (m.flags() & m_sync_reset) && m.reset_term() >= 0;
+    const bool preset = (m.flags() & m_sync_preset) && m.preset_term() >= 0;
+    const uint64_t r = reset ? term(group, col, m.reset_term()) : 0;
+    const uint64_t s = preset ? term(group, col, m.preset_term()) : 0;
+    const bool latches = m.flags() & m_input_latches;
+    for (int i = 0; i < np_; ++i) {
+        const model_pin& p = m.pin(i);
+        const bool is_reg = p.type & t_reg;
+        const bool is_ireg = (p.type & t_ireg) && !latches;
+        if ((!is_reg && !is_ireg) || p.clock_pin < 0) continue;
+        const std::size_t ck = static_cast<std::size_t>(p.clock_pin);
+        const uint64_t loaded = lanes(level_[static_cast<std::size_t>(i)] == 0);
+        if (edge_[ck]) {
+            reg[i] = is_reg ? orv[i] : loaded;
+            if (is_reg) reg[i] = (reg[i] & ~r) | s;
+        }
+        if (pulses(p.clock_pin)) reg[i] = loaded;
+        put(col, p.fb_first, ~reg[i], all_lanes);
+        put(col, p.fb_second, reg[i], all_lanes);
+    }
+    settle(group, st, unsettled);
+    return unsettled;
+}
+
+// The lanes whose pins do not give the vector's expected values, as
+// compare_vector judges a pin.
+uint64_t fault_simulator::differ(int group, const uint8_t* vector) const {
+    const layout at{columns_, np_};
+    const uint64_t* st = state_.data() + static_cast<std::size_t>(group) * per_group_;
+    const uint64_t* val = at.val(const_cast<uint64_t*>(st));
+    const uint64_t* z = at.z(const_cast<uint64_t*>(st));
+    uint64_t bad = 0;
+    for (int i = 0; i < np_; ++i) {
+        if (!(good_->pin(i).type & t_has_terms)) continue;
+        switch (expected(vector[i])) {
+        case c_x: break;
+        case c_h: case c_1: bad |= z[i] | ~val[i]; break;
+        case c_l: case c_0: bad |= z[i] | val[i]; break;
+        case c_z: bad |= ~z[i]; break;
+        default: bad = all_lanes; break;
+        }
+    }
+    return bad;
+}
+
+// Faults the marking rules found meanwhile leave their lanes; the table is
+// looked at only when it has new marks.
+void fault_simulator::drop_marked(const fault_table& faults) {
+    if (faults.marks() == marks_seen_) return;
+    marks_seen_ = faults.marks();
+    for (int g = 0; g < groups_; ++g) {
+        uint64_t& live = live_[static_cast<std::size_t>(g)];
+        for (uint64_t w = live; w; w &= w - 1) {
+            const int lane = std::countr_zero(w);
+            const fault& x = faults_[static_cast<std::size_t>(g) * 64 + static_cast<std::size_t>(lane)];
+            if ((x.sa1 ? faults.sa1 : faults.sa0)[static_cast<std::size_t>(x.entry)] != 0) {
+                live &= ~(uint64_t{1} << lane);
+                --live_count_;
+            }
+        }
+    }
+}
+
+int fault_simulator::step(const uint8_t* vector, int number, fault_table& faults) {
+    drop_marked(faults);
+    prepare(vector);
+    int exposed = 0;
+    for (int g = 0; g < groups_; ++g) {
+        uint64_t& live = live_[static_cast<std::size_t>(g)];
+        if (!live) continue;
+        uint64_t seen = simulate(g);
+        seen = (seen | differ(g, vector)) & live;
+        for (uint64_t w = seen; w; w &= w - 1) {
+            const fault& x = faults_[static_cast<std::size_t>(g) * 64 + static_cast<std::size_t>(std::countr_zero(w))];
+            if (x.sa1) faults.mark_sa1(x.fuse, number);
+            else faults.mark_sa0(x.fuse, number);
+            ++exposed;
+        }
+        live &= ~seen;
+        live_count_ -= std::popcount(seen);
+    }
+    // Its own marks are not news to the next vector.
+    marks_seen_ = faults.marks();
+    return exposed;
+}
+
+void fault_simulator::probe(const uint8_t* vector, fault_table& faults, uint8_t reason) {
+    if (faults.why0.size() != faults.sa0.size() || faults.why1.size() != faults.sa1.size()) return;
+    drop_marked(faults);
+    prepare(vector);
+    for (int g = 0; g < groups_; ++g) {
+        const uint64_t live = live_[static_cast<std::size_t>(g)];
+        if (!live) continue;
+        uint64_t* st = state_.data() + static_cast<std::size_t>(g) * per_group_;
+        std::copy(st, st + per_group_, probed_.begin());
+        uint64_t seen = simulate(g);
+        seen = (seen | differ(g, vector)) & live;
+        std::copy(probed_.begin(), probed_.end(), st);
+        for (uint64_t w = seen; w; w &= w - 1) {
+            const fault& x = faults_[static_cast<std::size_t>(g) * 64 + static_cast<std::size_t>(std::countr_zero(w))];
+            if (x.sa1) {
+                faults.why1[static_cast<std::size_t>(x.fuse)] = reason;
+            } else {
+                for (int c = 0; c < columns_ && x.fuse + c < faults.slots(); ++c)
+                    faults.why0[static_cast<std::size_t>(x.fuse + c)] = reason;
+            }
+        }
+    }
+}
+
+void fault_simulator::save() { std::copy(state_.begin(), state_.end(), saved_.begin()); }
+
+// The lanes dropped since the save stay dropped: the faults they found
+// were marked by vectors that are kept.
+void fault_simulator::restore() { std::copy(saved_.begin(), saved_.end(), state_.begin()); }
+
+}  // namespace vecgrade
