@@ -156,7 +156,9 @@ void output_register(device_map& m, int p, const equation& eq, const std::string
     const passlib::output_path& op = m.pin(p).output_path;
     const passlib::storage& st = op.storage;
     uint16_t& flags = m.pin_flags[static_cast<std::size_t>(p)];
-    if (eq.registered) flags |= pf_registered;
+    // A pin refused as registered has no register to read back: its
+    // literals read the pin, so the design's one error is said once.
+    if (eq.registered && st.storage_kind != passlib::storage_kind::none) flags |= pf_registered;
     switch (st.storage_kind) {
     case passlib::storage_kind::none:
         if (eq.registered) logical(m_not_registered, name);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "passlib/device_file.h"
+#include "passlib/device_layout.h"
 
 namespace devices {
 
@@ -18,7 +19,7 @@ struct problem {
 // ignoring case); empty to skip that comparison.
 std::vector<problem> check_description(const std::string& text, const std::string& name);
 
-// The consistency checks alone, on a loaded model.
+// The layout checks alone, on a loaded model (the loader runs the same).
 std::vector<std::string> check_model(const passlib::device_description& device);
 
 }  // namespace devices

@@ -1,6 +1,7 @@
 // The device description loader: the search along the directory list, the
 // library index of volmlib.dev, the scanner and the record reader.
 #include "passlib/device_file.h"
+#include "passlib/device_layout.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -31,6 +32,7 @@ const device_settings full_settings = {
     "\nDevice file error: %02d\n",
     88, 120, false,
     "\nFatal error: device name '%s' is too long (limit = %d characters)\n",
+    "\nFatal error: device file '%s' line %d: '%s': %s\n",
 };
 
 const device_settings vecgrade_settings = {
@@ -41,6 +43,7 @@ const device_settings vecgrade_settings = {
     "\n? Device file error: %02d\n",
     88, 120, false,
     "\n? Fatal error: device name '%s' too long (limit is %d characters)\n",
+    "\n? Fatal error: device file '%s' line %d: '%s': %s\n",
 };
 
 // REDUCE's older reader: the same texts (its "can't open device file '%s'"
@@ -53,6 +56,7 @@ const device_settings reduce_settings = {
     full_settings.device_error,
     54, 64, true,
     full_settings.part_too_long,
+    full_settings.layout_error,
 };
 
 std::string format_message(const std::string& format, ...) {
@@ -624,6 +628,19 @@ bool find_in_library(std::istream& lib, const std::string& part) {
 
 constexpr int fatal_name_too_long = 1;
 constexpr int fatal_cannot_open = 2;
+constexpr int fatal_device_layout = 3;
+
+// The line (from 1) that byte `offset` of a file is on.
+int line_at(const std::string& path, std::streamoff offset) {
+    std::ifstream in(path, std::ios::binary);
+    int line = 1;
+    for (std::streamoff i = 0; i < offset; ++i) {
+        int c = in.get();
+        if (c == std::char_traits<char>::eof()) break;
+        if (c == '\n') ++line;
+    }
+    return line;
+}
 
 }  // namespace
 
@@ -722,10 +739,20 @@ std::unique_ptr<device_description> load_device(std::string_view name, device_fo
             }
         }
         if (!found) continue;
+        const std::streamoff start = file.tellg();
         auto device = read_device(file, form);
         file.clear();
         file.close();
         if (file.fail()) raise(message_family::internal, 0, s.internal_close);
+        // A description that devlib --check refuses is refused here too,
+        // with its first problem, at the line its description starts.
+        // REDUCE's older reader places no fuses and keeps its leniency.
+        if (std::vector<std::string> problems = form == device_form::reduce ? std::vector<std::string>{}
+                                                                              : check_layout(*device);
+            !problems.empty())
+            raise(message_family::fatal, fatal_device_layout,
+                  format_message(s.layout_error, last_tried.c_str(), line_at(last_tried, start),
+                                 device->part_name.c_str(), problems.front().c_str()));
         return device;
     }
     if (has_list)

@@ -294,6 +294,7 @@ struct device_settings {
     int pin_node_limit = 120;            // pin_count + node_count
     bool older_letters = false;          // term groups N X S P; inversion N Y P E; enable N Y E D P
     std::string part_too_long;           // printf with the part name and the load limit
+    std::string layout_error;            // printf with the file, its line, the part and the problem
 };
 const device_settings& settings_for(device_form form);
 

@@ -1,13 +1,23 @@
 // Random and mutated .tm3 inputs end in a clean error or a clean run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "harness.h"
 #include "mini.h"
 
 namespace agtest {
 namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
 
 TEST(Robust, MutatedInputsEndCleanly) {
     struct seed_t {
@@ -73,6 +83,42 @@ TEST(Robust, RandomBytesEndCleanly) {
         scratch s;
         result r = s.run(t);
         EXPECT_TRUE(r.code == 0 || r.code == 1);
+    }
+}
+
+// Descriptions of AGMINI that devlib --check refuses, each once aborted
+// the run, ran for seconds or ended in an internal error; the loader now
+// refuses them with the layout problem, the file and the line.
+TEST(Robust, DescriptionsTheCheckerRefusesAreRefusedByTheLoader) {
+    const std::string good = read_text(fixture("arraygen/devices/agmini.dev"));
+    struct c {
+        const char* from;
+        const char* to;
+        const char* problem;
+    } cases[] = {
+        {" 0 95 12 8 P", " 0 95 12 -8 P", "array 1: rows x row length is not the number of fuses"},
+        {" 0 95 12 8 P", " 0 95 0 -8 S", "array 1: row length must be positive"},
+        {"104            \"fuses\n", "2000000000     \"fuses\n", "fuse count 2000000000 outside 1..1048576"},
+        {"P 4 5 N T 80 Y", "P 4 5 N T 200 Y", "pin 5 terms: fuse 200 is not in an array of product rows"},
+        {"P 4 5 N T 80 Y", "P 4 5 N T 81 Y", "pin 5 terms: fuse 81 is not at the start of a row"},
+        {"I 0 1 N      ", "I 0 40 N     ", "pin 1: column 40 outside the row"},
+        {"N P D 0 0 0 9 -1", "N P D 0 0 0 8 -1", "pin 4: register feedback pin 8 is not of kind I"},
+        {"P 6 7 N T 40 N P 97", "P 6 7 N T 40 N P 970", "pin 4 XOR selector: fuse 970 outside 0..103"},
+    };
+    for (const c& k : cases) {
+        std::string text = good;
+        ASSERT_NE(text.find(k.from), std::string::npos) << k.from;
+        text.replace(text.find(k.from), std::string(k.from).size(), k.to);
+        scratch s;
+        s.write("agmini.dev", text);
+        setenv("VOLMDEV", (s.dir().string() + ";" + std::getenv("VOLMDEV")).c_str(), 1);
+        result r = s.run(mini_tm3("P6=!(P6);\n", "P6=!(P2);\n"));
+        EXPECT_EQ(r.code, 1) << k.to;
+        EXPECT_NE(r.err.find("\nFatal error: device file '" + s.path("agmini.dev") + "' line 1: 'AGMINI': " + k.problem +
+                             "\n"),
+                  std::string::npos)
+            << k.to << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Internal error"), std::string::npos) << r.err;
     }
 }
 

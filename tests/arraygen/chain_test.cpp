@@ -183,6 +183,22 @@ TEST(Chain, P16R4CounterRegistersMatchJedutil) {
     }
 }
 
+TEST(Chain, RegisteredEquationsOnAPartWithoutRegistersAreOneErrorEach) {
+    // The counter on a P16L8: each registered output is refused once, and
+    // the count's literals read the pins, not a register that is not there.
+    REQUIRE_CHAIN();
+    scratch s;
+    EXPECT_EQ(chain(s,
+                    "module cnt;\nU1 device 'P16L8';\nCLK, CLR pin 1, 2;\nOE pin 11;\n"
+                    "Q3, Q2, Q1, Q0 pin 14, 15, 16, 17;\ncount = [Q3..Q0];\n"
+                    "equations\n    count := (count + 1) & !CLR;\nend cnt;\n"),
+              1);
+    std::string log = s.read("chain.log");
+    for (const char* q : {"Q3", "Q2", "Q1", "Q0"})
+        EXPECT_NE(log.find(std::string("Logical error: '") + q + "' is not a registered pin\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Internal error"), std::string::npos) << log;
+}
+
 // Fuse map of a JEDEC file: true for an intact fuse.
 std::vector<bool> intact_fuses(const std::string& jed) {
     std::vector<bool> f;
