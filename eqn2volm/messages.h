@@ -2,7 +2,8 @@
 // texts, each saying what was expected where reading stopped.
 #pragma once
 
-#include <iosfwd>
+#include "translate/diagnostics.h"
+
 #include <string>
 #include <vector>
 
@@ -38,24 +39,9 @@ enum source_error {
 // The text of a message; "%s" places are filled in order by `args`.
 std::string source_error_text(source_error number, const std::vector<std::string>& args = {});
 
-// Where a message points: line and column from 1.
-struct place {
-    int line = 0;
-    int column = 0;
-};
-
-// Writes "FILE:LINE:COLUMN: error: TEXT", the source line and a caret under
-// the column to the error stream, and counts the messages.
-class diagnostics {
-public:
-    diagnostics(std::string file_name, const std::vector<std::string>& lines) : file_(std::move(file_name)), lines_(lines) {}
-    void error(place at, source_error number, const std::vector<std::string>& args = {});
-    int count() const { return count_; }
-
-private:
-    std::string file_;
-    const std::vector<std::string>& lines_;
-    int count_ = 0;
-};
+// Messages at their place in the source, with the line and a caret; see
+// translate/diagnostics.h.
+using translate::place;
+using diagnostics = translate::diagnostics<source_error, source_error_text>;
 
 }  // namespace eqn2volm

@@ -278,4 +278,12 @@ bool translate(const eqn_source& source, const std::string& module_name, diagnos
     return translation(source, module_name, report).run(vlm);
 }
 
+int translate_source(std::istream& in, const std::string& file_name, const std::string& module_name, std::string& vlm) {
+    eqn_source source;
+    diagnostics report(file_name, source.lines);
+    read_source(in, source, report);
+    if (report.count() == 0) translate(source, module_name, report, vlm);
+    return report.count();
+}
+
 }  // namespace eqn2volm

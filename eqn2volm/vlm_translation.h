@@ -13,6 +13,7 @@
 
 #include "eqn2volm/eqn_reader.h"
 
+#include <istream>
 #include <string>
 
 namespace eqn2volm {
@@ -24,5 +25,10 @@ std::string part_of(const std::string& chip_part);
 // Translates `source` into `vlm`; faults are reported through `report`.
 // Returns false after any fault (then `vlm` is not to be used).
 bool translate(const eqn_source& source, const std::string& module_name, diagnostics& report, std::string& vlm);
+
+// Reads the whole source from `in` and, when it read without faults,
+// translates it; messages name the source `file_name`. Returns the number
+// of errors (`vlm` is to be used only with none).
+int translate_source(std::istream& in, const std::string& file_name, const std::string& module_name, std::string& vlm);
 
 }  // namespace eqn2volm

@@ -1,19 +1,10 @@
 #include "gal2volm/messages.h"
 
-#include "passlib/pass_framework.h"
-
-#include <ostream>
-
 namespace gal2volm {
 
 namespace {
 
-struct numbered_text {
-    source_message number;
-    const char* text;
-};
-
-const numbered_text texts[] = {
+const translate::numbered_text texts[] = {
     {no_part_line, "expected the part (GAL16V8, GAL20V8 or GAL22V10) on the first line (found the end of the file)"},
     {unknown_part, "expected the part GAL16V8, GAL20V8 or GAL22V10 on the first line, found '%s'"},
     {part_not_in_library, "the %s is not in the device library: GAL2VOLM translates for the GAL16V8, GAL20V8 and GAL22V10"},
@@ -48,42 +39,7 @@ const numbered_text texts[] = {
 }  // namespace
 
 std::string message_text(source_message number, const std::vector<std::string>& args) {
-    const char* format = "";
-    for (const numbered_text& t : texts)
-        if (t.number == number) format = t.text;
-    std::string text;
-    std::size_t next = 0;
-    for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            if (next < args.size()) text += args[next++];
-            ++p;
-        } else {
-            text += *p;
-        }
-    }
-    return text;
-}
-
-void diagnostics::error(place at, source_message number, const std::vector<std::string>& args) {
-    ++count_;
-    write("error", at, number, args);
-}
-
-void diagnostics::warning(place at, source_message number, const std::vector<std::string>& args) {
-    write("warning", at, number, args);
-}
-
-void diagnostics::write(const char* kind, place at, source_message number, const std::vector<std::string>& args) {
-    std::ostream& e = passlib::err();
-    e << file_ << ":" << at.line << ":" << at.column << ": " << kind << ": " << message_text(number, args) << "\n";
-    if (at.line >= 1 && static_cast<std::size_t>(at.line) <= lines_.size()) {
-        const std::string& text = lines_[static_cast<std::size_t>(at.line - 1)];
-        e << text << "\n";
-        std::string caret;
-        for (int i = 1; i < at.column && static_cast<std::size_t>(i) <= text.size(); ++i)
-            caret += text[static_cast<std::size_t>(i - 1)] == '\t' ? '\t' : ' ';
-        e << caret << "^\n";
-    }
+    return translate::fill_text(texts, number, args);
 }
 
 }  // namespace gal2volm

@@ -3,7 +3,8 @@
 // what was expected where reading stopped, or what was taken.
 #pragma once
 
-#include <iosfwd>
+#include "translate/diagnostics.h"
+
 #include <string>
 #include <vector>
 
@@ -44,26 +45,9 @@ enum source_message {
 // The text of a message; "%s" places are filled in order by `args`.
 std::string message_text(source_message number, const std::vector<std::string>& args = {});
 
-// Where a message points: line and column from 1.
-struct place {
-    int line = 0;
-    int column = 0;
-};
-
-// Writes "FILE:LINE:COLUMN: error: TEXT" (or "warning: "), the source line
-// and a caret under the column to the error stream; counts the errors.
-class diagnostics {
-public:
-    diagnostics(std::string file_name, const std::vector<std::string>& lines) : file_(std::move(file_name)), lines_(lines) {}
-    void error(place at, source_message number, const std::vector<std::string>& args = {});
-    void warning(place at, source_message number, const std::vector<std::string>& args = {});
-    int count() const { return count_; }
-
-private:
-    void write(const char* kind, place at, source_message number, const std::vector<std::string>& args);
-    std::string file_;
-    const std::vector<std::string>& lines_;
-    int count_ = 0;
-};
+// Messages at their place in the source, with the line and a caret; see
+// translate/diagnostics.h.
+using translate::place;
+using diagnostics = translate::diagnostics<source_message, message_text>;
 
 }  // namespace gal2volm

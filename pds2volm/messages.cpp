@@ -1,19 +1,10 @@
 #include "pds2volm/messages.h"
 
-#include "passlib/pass_framework.h"
-
-#include <ostream>
-
 namespace pds2volm {
 
 namespace {
 
-struct numbered_text {
-    source_error number;
-    const char* text;
-};
-
-const numbered_text texts[] = {
+const translate::numbered_text texts[] = {
     {no_chip_line, "expected the chip line 'CHIP NAME PART' (found the end of the file)"},
     {chip_line_form, "expected 'CHIP NAME PART' (a design name and a part such as PAL16L8), found '%s'"},
     {unknown_part, "expected a part PDS2VOLM translates for (PAL10H8 ... PAL22V10, PALCE16V8, PALCE20V8, PALCE22V10), found '%s'"},
@@ -59,34 +50,7 @@ const numbered_text texts[] = {
 }  // namespace
 
 std::string source_error_text(source_error number, const std::vector<std::string>& args) {
-    const char* format = "";
-    for (const numbered_text& t : texts)
-        if (t.number == number) format = t.text;
-    std::string text;
-    std::size_t next = 0;
-    for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            if (next < args.size()) text += args[next++];
-            ++p;
-        } else {
-            text += *p;
-        }
-    }
-    return text;
-}
-
-void diagnostics::error(place at, source_error number, const std::vector<std::string>& args) {
-    ++count_;
-    std::ostream& e = passlib::err();
-    e << file_ << ":" << at.line << ":" << at.column << ": error: " << source_error_text(number, args) << "\n";
-    if (at.line >= 1 && static_cast<std::size_t>(at.line) <= lines_.size()) {
-        const std::string& text = lines_[static_cast<std::size_t>(at.line - 1)];
-        e << text << "\n";
-        std::string caret;
-        for (int i = 1; i < at.column && static_cast<std::size_t>(i) <= text.size(); ++i)
-            caret += text[static_cast<std::size_t>(i - 1)] == '\t' ? '\t' : ' ';
-        e << caret << "^\n";
-    }
+    return translate::fill_text(texts, number, args);
 }
 
 }  // namespace pds2volm

@@ -15,6 +15,7 @@
 
 #include "pds2volm/pds_reader.h"
 
+#include <istream>
 #include <string>
 
 namespace pds2volm {
@@ -22,5 +23,10 @@ namespace pds2volm {
 // Translates `source` into `vlm`; faults are reported through `report`.
 // Returns false after any fault (then `vlm` is not to be used).
 bool translate(const pds_source& source, const std::string& module_name, diagnostics& report, std::string& vlm);
+
+// Reads the whole source from `in` and, when it read without faults,
+// translates it; messages name the source `file_name`. Returns the number
+// of errors (`vlm` is to be used only with none).
+int translate_source(std::istream& in, const std::string& file_name, const std::string& module_name, std::string& vlm);
 
 }  // namespace pds2volm
