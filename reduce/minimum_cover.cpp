@@ -5,7 +5,6 @@
 #include "reduce/minimum_cover.h"
 
 #include <algorithm>
-#include <bit>
 #include <numeric>
 
 #include "reduce/reduce_state.h"
@@ -14,35 +13,21 @@ namespace reduce {
 
 namespace {
 
-using bit_row = std::vector<uint64_t>;
+// A row: the columns that meet it, ascending. Rows are short (the primes
+// holding one minterm) while the columns may be thousands, so rows are
+// lists rather than bit sets.
+using column_list = std::vector<int>;
 
-bool has_bit(const bit_row& row, int c) { return row[static_cast<std::size_t>(c) / 64] >> (c % 64) & 1u; }
-void clear_bit(bit_row& row, int c) { row[static_cast<std::size_t>(c) / 64] &= ~(1ull << (c % 64)); }
-
-int bit_total(const bit_row& row) {
-    int n = 0;
-    for (uint64_t w : row) n += std::popcount(w);
-    return n;
-}
-
-bool subset_of(const bit_row& a, const bit_row& b) {
-    for (std::size_t w = 0; w < a.size(); ++w)
-        if (a[w] & ~b[w]) return false;
-    return true;
-}
-
-bool disjoint(const bit_row& a, const bit_row& b) {
-    for (std::size_t w = 0; w < a.size(); ++w)
-        if (a[w] & b[w]) return false;
-    return true;
+bool subset_of(const column_list& a, const column_list& b) {
+    return a.size() <= b.size() && std::includes(b.begin(), b.end(), a.begin(), a.end());
 }
 
 class covering_search {
 public:
-    explicit covering_search(int columns) : columns_(columns) {}
+    explicit covering_search(int columns) : columns_(columns), mark_(static_cast<std::size_t>(columns), 0) {}
 
     // The fewest columns meeting every row.
-    std::vector<int> solve(std::vector<bit_row> rows) {
+    std::vector<int> solve(std::vector<column_list> rows) {
         best_.resize(static_cast<std::size_t>(columns_));
         std::iota(best_.begin(), best_.end(), 0);
         best_found_ = columns_ + 1;
@@ -52,7 +37,7 @@ public:
     }
 
 private:
-    void search(std::vector<bit_row> rows, std::vector<int>& chosen) {
+    void search(std::vector<column_list> rows, std::vector<int>& chosen) {
         progress_tick();
         const std::size_t chosen_before = chosen.size();
         if (!reduce_table(rows, chosen)) {
@@ -75,24 +60,22 @@ private:
         // branch is done, the later branches need not take it again.
         std::size_t shortest = 0;
         for (std::size_t r = 1; r < rows.size(); ++r)
-            if (bit_total(rows[r]) < bit_total(rows[shortest])) shortest = r;
-        bit_row branch_columns = rows[shortest];
-        std::vector<std::pair<int, int>> order;  // (rows met, column)
-        for (int c = 0; c < columns_; ++c) {
-            if (!has_bit(branch_columns, c)) continue;
+            if (rows[r].size() < rows[shortest].size()) shortest = r;
+        std::vector<std::pair<int, int>> order;  // (-rows met, column)
+        for (int c : rows[shortest]) {
             int met = 0;
-            for (const bit_row& row : rows) met += has_bit(row, c);
+            for (const column_list& row : rows) met += std::binary_search(row.begin(), row.end(), c);
             order.push_back({-met, c});
         }
         std::sort(order.begin(), order.end());
         for (auto [unused, c] : order) {
-            std::vector<bit_row> rest;
-            for (const bit_row& row : rows)
-                if (!has_bit(row, c)) rest.push_back(row);
+            std::vector<column_list> rest;
+            for (const column_list& row : rows)
+                if (!std::binary_search(row.begin(), row.end(), c)) rest.push_back(row);
             chosen.push_back(c);
             search(std::move(rest), chosen);
             chosen.pop_back();
-            for (bit_row& row : rows) clear_bit(row, c);
+            for (column_list& row : rows) std::erase(row, c);
             if (static_cast<int>(chosen.size()) + 1 >= best_found_) break;
         }
         chosen.resize(chosen_before);
@@ -101,63 +84,74 @@ private:
     // Takes the columns a row leaves no choice about and drops dominated
     // rows and columns until nothing changes; false when a row has no
     // column left (the branch cannot be completed).
-    bool reduce_table(std::vector<bit_row>& rows, std::vector<int>& chosen) {
+    bool reduce_table(std::vector<column_list>& rows, std::vector<int>& chosen) {
         for (bool changed = true; changed && !rows.empty();) {
             changed = false;
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                int n = bit_total(rows[r]);
-                if (n == 0) return false;
-                if (n != 1) continue;
-                int c = 0;
-                for (std::size_t w = 0; w < rows[r].size(); ++w)
-                    if (rows[r][w]) c = static_cast<int>(w * 64) + std::countr_zero(rows[r][w]);
-                chosen.push_back(c);
-                std::erase_if(rows, [c](const bit_row& row) { return has_bit(row, c); });
-                changed = true;
-                break;
+            // Every row with one column left: take those columns at once.
+            std::vector<int> forced;
+            for (const column_list& row : rows) {
+                if (row.empty()) return false;
+                if (row.size() == 1 && !mark_[static_cast<std::size_t>(row[0])]) {
+                    mark_[static_cast<std::size_t>(row[0])] = 1;
+                    forced.push_back(row[0]);
+                }
             }
-            if (changed) continue;
+            if (!forced.empty()) {
+                std::erase_if(rows, [this](const column_list& row) {
+                    return std::any_of(row.begin(), row.end(), [this](int c) { return mark_[static_cast<std::size_t>(c)]; });
+                });
+                for (int c : forced) mark_[static_cast<std::size_t>(c)] = 0;
+                chosen.insert(chosen.end(), forced.begin(), forced.end());
+                changed = true;
+                continue;
+            }
             // A row that contains another row is met whenever that one is.
-            std::sort(rows.begin(), rows.end(),
-                      [](const bit_row& a, const bit_row& b) { return bit_total(a) < bit_total(b); });
-            std::vector<bit_row> kept;
-            for (bit_row& row : rows) {
+            // A kept row inside this one has its first column in it: only
+            // the kept rows filed under this row's columns are compared.
+            std::vector<std::pair<std::size_t, std::size_t>> by_size;
+            for (std::size_t r = 0; r < rows.size(); ++r) by_size.push_back({rows[r].size(), r});
+            std::sort(by_size.begin(), by_size.end());
+            std::vector<column_list> kept;
+            std::vector<std::vector<std::size_t>> kept_by_first(static_cast<std::size_t>(columns_));
+            for (auto [size, r] : by_size) {
+                column_list& row = rows[r];
                 bool dominated = false;
-                for (const bit_row& k : kept)
-                    if (subset_of(k, row)) {
-                        dominated = true;
-                        break;
-                    }
-                if (!dominated) kept.push_back(std::move(row));
+                for (std::size_t i = 0; i < row.size() && !dominated; ++i)
+                    for (std::size_t k : kept_by_first[static_cast<std::size_t>(row[i])])
+                        if (subset_of(kept[k], row)) {
+                            dominated = true;
+                            break;
+                        }
+                if (dominated) continue;
+                kept_by_first[static_cast<std::size_t>(row[0])].push_back(kept.size());
+                kept.push_back(std::move(row));
             }
             if (kept.size() != rows.size()) changed = true;
             rows = std::move(kept);
             // A column that meets only rows another column also meets can
             // give way to it (on equal sets the higher column gives way).
-            const std::size_t row_words = (rows.size() + 63) / 64;
-            std::vector<bit_row> column_rows(static_cast<std::size_t>(columns_), bit_row(row_words, 0));
-            std::vector<int> live;
+            // The other column meets this one's first row: only the columns
+            // of that row are compared.
+            std::vector<column_list> column_rows(static_cast<std::size_t>(columns_));
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                for (int c : rows[r]) column_rows[static_cast<std::size_t>(c)].push_back(static_cast<int>(r));
+            std::vector<int> given_way;
             for (int c = 0; c < columns_; ++c) {
-                bool any = false;
-                for (std::size_t r = 0; r < rows.size(); ++r)
-                    if (has_bit(rows[r], c)) {
-                        column_rows[static_cast<std::size_t>(c)][r / 64] |= 1ull << (r % 64);
-                        any = true;
+                const column_list& mine = column_rows[static_cast<std::size_t>(c)];
+                if (mine.empty()) continue;
+                bool gives_way = false;
+                for (int d : rows[static_cast<std::size_t>(mine[0])]) {
+                    const column_list& other = column_rows[static_cast<std::size_t>(d)];
+                    if (d == c || other.size() < mine.size() || (other.size() == mine.size() && d > c)) continue;
+                    if (subset_of(mine, other)) {
+                        gives_way = true;
+                        break;
                     }
-                if (any) live.push_back(c);
-            }
-            for (int c : live) {
-                const bit_row& mine = column_rows[static_cast<std::size_t>(c)];
-                for (int d : live) {
-                    if (d == c) continue;
-                    const bit_row& other = column_rows[static_cast<std::size_t>(d)];
-                    if (!subset_of(mine, other)) continue;
-                    if (mine == other && d > c) continue;
-                    for (bit_row& row : rows) clear_bit(row, c);
-                    column_rows[static_cast<std::size_t>(c)].assign(row_words, 0);
-                    changed = true;
-                    break;
                 }
+                if (!gives_way) continue;
+                for (int r : mine) std::erase(rows[static_cast<std::size_t>(r)], c);
+                column_rows[static_cast<std::size_t>(c)].clear();
+                changed = true;
             }
         }
         return true;
@@ -165,22 +159,29 @@ private:
 
     // Rows that share no column each need a column of their own: a lower
     // bound on the columns still to take.
-    static int disjoint_rows(const std::vector<bit_row>& rows) {
+    int disjoint_rows(const std::vector<column_list>& rows) {
         std::vector<std::size_t> order(rows.size());
         std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(),
-                  [&](std::size_t a, std::size_t b) { return bit_total(rows[a]) < bit_total(rows[b]); });
-        bit_row used(rows.front().size(), 0);
+                  [&](std::size_t a, std::size_t b) { return rows[a].size() < rows[b].size(); });
         int count = 0;
+        std::vector<int> used;
         for (std::size_t r : order) {
-            if (!disjoint(rows[r], used)) continue;
-            for (std::size_t w = 0; w < used.size(); ++w) used[w] |= rows[r][w];
+            const column_list& row = rows[r];
+            if (std::any_of(row.begin(), row.end(), [this](int c) { return mark_[static_cast<std::size_t>(c)]; }))
+                continue;
+            for (int c : row) {
+                mark_[static_cast<std::size_t>(c)] = 1;
+                used.push_back(c);
+            }
             ++count;
         }
+        for (int c : used) mark_[static_cast<std::size_t>(c)] = 0;
         return count;
     }
 
     int columns_;
+    std::vector<char> mark_;  // scratch, all zero between uses
     std::vector<int> best_;
     int best_found_ = 0;
 };
@@ -218,16 +219,15 @@ std::vector<small_cube> minimum_cover(const truth_table& function, int inputs) {
     for (std::size_t p = 0; p < primes.size(); ++p)
         if (!taken[p]) column_prime.push_back(static_cast<int>(p));
     std::vector<int> row_of(minterms, -1);
-    std::vector<bit_row> rows;
-    const std::size_t words = (column_prime.size() + 63) / 64;
+    std::vector<column_list> rows;
     for (std::size_t c = 0; c < column_prime.size(); ++c)
         for_each_minterm(primes[static_cast<std::size_t>(column_prime[c])], inputs, [&](uint32_t m) {
             if (covered[m]) return;
             if (row_of[m] < 0) {
                 row_of[m] = static_cast<int>(rows.size());
-                rows.emplace_back(words, 0);
+                rows.emplace_back();
             }
-            rows[static_cast<std::size_t>(row_of[m])][c / 64] |= 1ull << (c % 64);
+            rows[static_cast<std::size_t>(row_of[m])].push_back(static_cast<int>(c));
         });
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
