@@ -35,7 +35,7 @@ constexpr std::size_t expansion_limit = 4096;
 
 // Sums as big as an exclusive OR needs are minimised as they grow, so that
 // the products of two sums stay small.
-cube_sum product_of(const cube_sum& a, const cube_sum& b, std::size_t width) {
+cube_sum product_of(const cube_sum& a, const cube_sum& b) {
     cube_sum out;
     for (const cube& x : a)
         for (const cube& y : b) {
@@ -43,7 +43,6 @@ cube_sum product_of(const cube_sum& a, const cube_sum& b, std::size_t width) {
             if (meet(x, y, m)) out.push_back(m);
             if (out.size() > expansion_limit) return minimised(out);
         }
-    (void)width;
     return minimised(out);
 }
 
@@ -58,15 +57,15 @@ cube_sum complement_of(const cube_sum& sum, std::size_t width) {
             negated.push_back(lit);
         }
         if (negated.empty()) return {};  // the sum holds the constant 1
-        result = product_of(result, negated, width);
+        result = product_of(result, negated);
     }
     return result;
 }
 
 // The exclusive OR of two sums as one sum.
 cube_sum flattened_xor(const cube_sum& a, const cube_sum& b, std::size_t width) {
-    cube_sum first = product_of(a, complement_of(b, width), width);
-    cube_sum second = product_of(complement_of(a, width), b, width);
+    cube_sum first = product_of(a, complement_of(b, width));
+    cube_sum second = product_of(complement_of(a, width), b);
     first.insert(first.end(), second.begin(), second.end());
     return minimised(first);
 }
@@ -90,7 +89,7 @@ public:
     writer(const read_design& d, const write_options& o) : d_(d), o_(o) {
         driven_.assign(static_cast<std::size_t>(d.pins + 1), nullptr);
         for (const read_output& out : d.outputs)
-            if (out.enable != enable_form::never) driven_[static_cast<std::size_t>(out.pin)] = &out;
+            if (out.enable != enable_form::never || out.registered) driven_[static_cast<std::size_t>(out.pin)] = &out;
         if (!o.target.empty()) choose_target();
     }
 
@@ -160,6 +159,9 @@ private:
         char k = d_.kind[static_cast<std::size_t>(pin - 1)];
         if (k == 'G' || k == 'V' || k == 'X') return false;
         if (driven_[static_cast<std::size_t>(pin)] || pin_is_read(d_, pin)) return true;
+        // On a GAL a cell left out would drive its pin: declared and not
+        // driven, it is an input, as the pin was on the part read.
+        if (target_) return true;
         if (!d_.vectors.empty()) return true;  // every pin a vector can name
         if ((k == 'C' || k == 'B') && has_register()) return true;
         return k == 'E' && has_register();
@@ -194,6 +196,18 @@ private:
 
     cube_sum prepared(const cube_sum& sum) const { return o_.minimise ? minimised(sum) : sum; }
 
+    // An FPLA's outputs share its product lines: their sums are minimised
+    // as one block, so that they keep sharing them and still fit.
+    cube_sum output_sum(const read_output& out) const {
+        if (!o_.minimise || d_.device->kind != 'F') return prepared(out.sum);
+        if (shared_.empty()) {
+            std::vector<cube_sum> sums;
+            for (const read_output& o : d_.outputs) sums.push_back(o.sum);
+            shared_ = minimised_together(sums);
+        }
+        return shared_[static_cast<std::size_t>(&out - d_.outputs.data())];
+    }
+
     int register_terms(int pin) const {
         return target_->terms[static_cast<std::size_t>(pin - target_->first_output)];
     }
@@ -202,10 +216,19 @@ private:
         s << "\nequations\n";
         const std::size_t width = static_cast<std::size_t>(d_.pins);
         for (const read_output& out : d_.outputs) {
-            if (out.enable == enable_form::never) continue;
+            if (out.enable == enable_form::never && !out.registered) continue;
             std::string n = name(out.pin);
-            cube_sum first = prepared(out.sum), second = prepared(out.second);
+            cube_sum first = output_sum(out), second = prepared(out.second);
             std::string rhs;
+            bool negated = out.negated;
+            // A half that is always true makes the exclusive OR the
+            // complement of the other half: written so, it keeps to one sum.
+            auto constant_true = [](const cube_sum& s) { return s.size() == 1 && is_true(s.front()); };
+            if (out.has_xor && (constant_true(first) || constant_true(second))) {
+                if (constant_true(first)) first = second;
+                second.clear();
+                negated = !negated;
+            }
             if (out.has_xor && !first.empty() && !second.empty()) {
                 if (target_) {
                     // No GAL has an exclusive OR ahead of its register: the
@@ -233,8 +256,10 @@ private:
                              std::to_string(register_terms(out.pin)));
                 rhs = sum_text(first);
             }
-            s << "    " << (out.negated ? "!" : "") << n << (out.registered ? " := " : " = ") << rhs << ";\n";
-            if (out.enable == enable_form::term) {
+            s << "    " << (negated ? "!" : "") << n << (out.registered ? " := " : " = ") << rhs << ";\n";
+            if (out.enable == enable_form::never) {
+                s << "    enable " << n << " = 0;\n";
+            } else if (out.enable == enable_form::term) {
                 s << "    enable " << n << " = " << product(out.enable_term) << ";\n";
             } else if (out.enable == enable_form::pin && target_ &&
                        (target_->enable_pin == 0 || !out.registered || target_->enable_pin != out.enable_pin)) {
@@ -265,22 +290,37 @@ private:
         }
     }
 
+    // A JEDEC vector gives each pin one character: an output pin may be
+    // driven from outside in one vector (while it floats) and checked in the
+    // next. Each run of vectors that drive the same output pins gets a
+    // heading of its own, those pins on its input side.
     void vectors(std::ostringstream& s) const {
         if (d_.vectors.empty()) return;
-        std::vector<int> ins, outs;
-        for (int p = 1; p <= d_.pins; ++p) {
-            if (!declared(p)) continue;
-            (driven_[static_cast<std::size_t>(p)] ? outs : ins).push_back(p);
-        }
-        if (ins.empty() || outs.empty()) return;
-        auto heading = [&](const std::vector<int>& pins) {
+        std::vector<int> pins;
+        for (int p = 1; p <= d_.pins; ++p)
+            if (declared(p)) pins.push_back(p);
+        auto applied_here = [&](const uint8_t* row, int p) {
+            if (!driven_[static_cast<std::size_t>(p)]) return true;
+            uint8_t a = vecgrade::applied(row[p - 1]), e = vecgrade::expected(row[p - 1]);
+            return e == vecgrade::c_x && a != vecgrade::c_x;
+        };
+        auto heading = [&](const std::vector<int>& list) {
             std::string h = "[";
-            for (std::size_t i = 0; i < pins.size(); ++i) h += (i ? ", " : "") + name(pins[i]);
+            for (std::size_t i = 0; i < list.size(); ++i) h += (i ? ", " : "") + name(list[i]);
             return h + "]";
         };
-        s << "\ntest_vectors (" << heading(ins) << "\n    -> " << heading(outs) << ")\n";
+        std::vector<int> last_ins;
+        bool open = false;
         for (int v = 0; v < d_.vectors.count(); ++v) {
             const uint8_t* row = d_.vectors.row(v);
+            std::vector<int> ins, outs;
+            for (int p : pins) (applied_here(row, p) ? ins : outs).push_back(p);
+            if (ins.empty() || outs.empty()) continue;
+            if (!open || ins != last_ins) {
+                s << "\ntest_vectors (" << heading(ins) << "\n    -> " << heading(outs) << ")\n";
+                last_ins = ins;
+                open = true;
+            }
             s << "    [";
             for (std::size_t i = 0; i < ins.size(); ++i)
                 s << (i ? ", " : "") << applied_text(vecgrade::applied(row[ins[i] - 1]));
@@ -295,16 +335,14 @@ private:
     const write_options& o_;
     const target_part* target_ = nullptr;
     std::vector<const read_output*> driven_;
+    mutable std::vector<cube_sum> shared_;
 };
 
 }  // namespace
 
-cube_sum minimised(const cube_sum& sum) {
-    if (sum.empty()) return sum;
-    const std::size_t width = sum.front().size();
-    for (const cube& c : sum)
-        if (is_true(c)) return {c};
-    reduce::record_list records;
+namespace {
+
+std::unique_ptr<reduce::output_record> record_of(const cube_sum& sum, std::size_t width) {
     auto record = std::make_unique<reduce::output_record>();
     for (std::size_t i = 0; i < width; ++i)
         if (std::any_of(sum.begin(), sum.end(), [&](const cube& c) { return c[i] != '-'; }))
@@ -314,9 +352,10 @@ cube_sum minimised(const cube_sum& sum) {
         for (int v : record->vars) t.push_back(c[static_cast<std::size_t>(v)]);
         record->first_sum.push_back(t);
     }
-    records.push_back(std::move(record));
-    reduce::minimise_records(records, 0, 1);
-    const reduce::output_record& r = *records.front();
+    return record;
+}
+
+cube_sum sum_of(const reduce::output_record& r, std::size_t width) {
     cube_sum out;
     for (const reduce::cube_term& t : r.first_sum) {
         cube c(width, '-');
@@ -333,6 +372,42 @@ cube_sum minimised(const cube_sum& sum) {
         if (value) out.push_back(c);
     }
     return out;
+}
+
+bool minimisable(const cube_sum& sum) {
+    return !sum.empty() && std::none_of(sum.begin(), sum.end(), is_true);
+}
+
+}  // namespace
+
+std::vector<cube_sum> minimised_together(const std::vector<cube_sum>& sums) {
+    std::vector<cube_sum> out = sums;
+    reduce::record_list records;
+    std::vector<std::size_t> index;
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        if (!minimisable(sums[i])) {
+            if (!sums[i].empty()) out[i] = {cube(sums[i].front().size(), '-')};
+            continue;
+        }
+        records.push_back(record_of(sums[i], sums[i].front().size()));
+        index.push_back(i);
+    }
+    if (records.empty()) return out;
+    reduce::minimise_records(records, 0, records.size());
+    for (std::size_t k = 0; k < index.size(); ++k)
+        out[index[k]] = sum_of(*records[k], sums[index[k]].front().size());
+    return out;
+}
+
+cube_sum minimised(const cube_sum& sum) {
+    if (sum.empty()) return sum;
+    const std::size_t width = sum.front().size();
+    for (const cube& c : sum)
+        if (is_true(c)) return {c};
+    reduce::record_list records;
+    records.push_back(record_of(sum, width));
+    reduce::minimise_records(records, 0, 1);
+    return sum_of(*records.front(), width);
 }
 
 std::string write_volm(const read_design& design, const write_options& options) {

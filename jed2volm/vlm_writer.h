@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "jed2volm/fuse_reading.h"
 
@@ -20,6 +21,8 @@ struct write_options {
 
 // PRESTO over one sum (per output, as REDUCE's choice 3 runs it).
 cube_sum minimised(const cube_sum& sum);
+// PRESTO over several sums as one block (their terms shared where they can be).
+std::vector<cube_sum> minimised_together(const std::vector<cube_sum>& sums);
 
 // The source. Retargeting problems end the run with the output and the
 // reason.
