@@ -1,6 +1,7 @@
 #include "eqn2volm/eqn_reader.h"
 
 #include "passlib/pass_framework.h"
+#include "translate/source_lines.h"
 
 namespace eqn2volm {
 
@@ -13,7 +14,8 @@ struct token {
     bool opens_line = false;  // the first token of its line
 };
 
-bool is_word_char(int c) { return passlib::is_letter(c) || passlib::is_digit(c) || c == '_'; }
+using translate::is_blank;
+using translate::is_word_char;
 
 bool same_word(const std::string& a, const char* b) { return passlib::lower_case(a) == b; }
 
@@ -26,7 +28,7 @@ std::vector<token> tokens_of(const std::vector<std::string>& lines, std::size_t 
         for (std::size_t i = 0; i < s.size();) {
             int c = static_cast<unsigned char>(s[i]);
             if (c == ';') break;
-            if (passlib::is_white(c) || c == '\r' || c == '\f') {
+            if (is_blank(c)) {
                 ++i;
                 continue;
             }
@@ -243,35 +245,16 @@ private:
     diagnostics& report_;
 };
 
-std::vector<std::string> words_of(const std::string& line) {
-    std::vector<std::string> words;
-    std::string w;
-    for (char ch : line.substr(0, line.find(';'))) {
-        if (passlib::is_white(static_cast<unsigned char>(ch)) || ch == '\r') {
-            if (!w.empty()) words.push_back(w);
-            w.clear();
-        } else {
-            w += ch;
-        }
-    }
-    if (!w.empty()) words.push_back(w);
-    return words;
-}
-
 }  // namespace
 
 void read_source(std::istream& in, eqn_source& source, diagnostics& report) {
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        source.lines.push_back(line);
-    }
+    translate::read_lines(in, source.lines);
     // The lines before the chip line are free text; they and the chip line
     // become the title.
     std::size_t chip = 0;
     while (chip < source.lines.size()) {
-        std::vector<std::string> words = words_of(source.lines[chip]);
-        if (!words.empty() && same_word(words[0], "chip")) break;
+        std::vector<translate::word_at> words = translate::words_of(source.lines[chip]);
+        if (!words.empty() && same_word(words[0].text, "chip")) break;
         ++chip;
     }
     if (chip == source.lines.size()) {
@@ -279,15 +262,15 @@ void read_source(std::istream& in, eqn_source& source, diagnostics& report) {
         return;
     }
     source.title_lines.assign(source.lines.begin(), source.lines.begin() + static_cast<long>(chip + 1));
-    std::vector<std::string> words = words_of(source.lines[chip]);
+    std::vector<translate::word_at> words = translate::words_of(source.lines[chip]);
     const std::string& text = source.lines[chip];
     if (words.size() != 3) {
         report.error({static_cast<int>(chip + 1), 1}, chip_line_form, {text.substr(0, text.find(';'))});
         return;
     }
-    source.chip_name = words[1];
-    source.part = words[2];
-    std::size_t part_column = text.find(words[2], text.find(words[1]) + words[1].size());
+    source.chip_name = words[1].text;
+    source.part = words[2].text;
+    std::size_t part_column = text.find(words[2].text, text.find(words[1].text) + words[1].text.size());
     source.part_at = {static_cast<int>(chip + 1), static_cast<int>(part_column + 1)};
     parser(tokens_of(source.lines, chip + 1), source, report).pins_and_equations();
 }

@@ -1,6 +1,7 @@
 #include "gal2volm/gal_reader.h"
 
 #include "passlib/pass_framework.h"
+#include "translate/source_lines.h"
 
 #include <set>
 
@@ -15,36 +16,19 @@ const gal_part parts[] = {
     {"GAL20RA10", 24, 14, 23, false, false, 0},
 };
 
-bool is_name_char(char c) {
-    int u = static_cast<unsigned char>(c);
-    return passlib::is_letter(u) || passlib::is_digit(u) || c == '_';
-}
+bool is_name_char(char c) { return translate::is_word_char(static_cast<unsigned char>(c)); }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_blank(char c) { return translate::is_blank(static_cast<unsigned char>(c)); }
 
 // The text of a line before its comment.
 std::string before_comment(const std::string& line) { return line.substr(0, line.find(';')); }
 
-// The words of a line before its comment, each with the column it starts at.
-std::vector<std::pair<std::string, int>> words_of(const std::string& line) {
-    std::vector<std::pair<std::string, int>> words;
-    std::string text = before_comment(line);
-    for (std::size_t i = 0; i < text.size();) {
-        if (is_blank(text[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t from = i;
-        while (i < text.size() && !is_blank(text[i])) ++i;
-        words.emplace_back(text.substr(from, i - from), static_cast<int>(from) + 1);
-    }
-    return words;
-}
+using translate::words_of;
 
 bool is_description(const std::string& line) {
     auto words = words_of(line);
     if (words.empty()) return false;
-    std::string w = passlib::lower_case(words[0].first);
+    std::string w = passlib::lower_case(words[0].text);
     return w == "description" || w == "description:";
 }
 
@@ -198,10 +182,7 @@ const gal_part* find_part(const std::string& name) {
 }
 
 void read_source(std::istream& in, gal_source& source, diagnostics& report) {
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        source.lines.push_back(line);
-    }
+    translate::read_lines(in, source.lines);
     std::size_t l = 0;
     while (l < source.lines.size() && words_of(source.lines[l]).empty()) ++l;
     if (l == source.lines.size()) {
@@ -209,10 +190,10 @@ void read_source(std::istream& in, gal_source& source, diagnostics& report) {
         return;
     }
     auto part_words = words_of(source.lines[l]);
-    const place part_at{static_cast<int>(l) + 1, part_words[0].second};
-    source.part = find_part(part_words[0].first);
+    const place part_at{static_cast<int>(l) + 1, part_words[0].column};
+    source.part = find_part(part_words[0].text);
     if (!source.part) {
-        report.error(part_at, unknown_part, {part_words[0].first});
+        report.error(part_at, unknown_part, {part_words[0].text});
         return;
     }
     if (!source.part->in_library) {

@@ -1,6 +1,7 @@
 #include "pds2volm/pds_reader.h"
 
 #include "passlib/pass_framework.h"
+#include "translate/source_lines.h"
 
 #include <map>
 
@@ -21,11 +22,12 @@ std::string upper(std::string text) {
     return text;
 }
 
-bool is_word_char(int c) { return passlib::is_letter(c) || passlib::is_digit(c) || c == '_'; }
-
 bool same_word(const std::string& a, const char* b) { return upper(a) == b; }
 
-bool is_white(int c) { return passlib::is_white(c) || c == '\r' || c == '\f' || c == '\v'; }
+using translate::is_blank;
+using translate::is_word_char;
+using translate::word_at;
+using translate::words_of;
 
 // Reads the tokens of one text (a line, or the text of a string); every
 // token gets the place `at` with the column of the token in the line, or
@@ -45,7 +47,7 @@ private:
         for (std::size_t i = 0; i < s.size();) {
             int c = static_cast<unsigned char>(s[i]);
             if (c == ';') break;
-            if (is_white(c)) {
+            if (is_blank(c)) {
                 ++i;
                 continue;
             }
@@ -305,33 +307,11 @@ private:
     diagnostics& report_;
 };
 
-struct word_at {
-    std::string text;
-    int column = 0;
-};
-
-// The words of a declaration line, before its comment.
-std::vector<word_at> words_of(const std::string& line) {
-    std::vector<word_at> words;
-    std::size_t i = 0;
-    while (i < line.size() && line[i] != ';') {
-        if (is_white(static_cast<unsigned char>(line[i]))) {
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < line.size() && line[j] != ';' && !is_white(static_cast<unsigned char>(line[j]))) ++j;
-        words.push_back({line.substr(i, j - i), static_cast<int>(i + 1)});
-        i = j;
-    }
-    return words;
-}
-
 std::string before_comment(const std::string& line) {
     std::string s = line.substr(0, line.find(';'));
-    while (!s.empty() && is_white(static_cast<unsigned char>(s.back()))) s.pop_back();
+    while (!s.empty() && is_blank(static_cast<unsigned char>(s.back()))) s.pop_back();
     std::size_t start = 0;
-    while (start < s.size() && is_white(static_cast<unsigned char>(s[start]))) ++start;
+    while (start < s.size() && is_blank(static_cast<unsigned char>(s[start]))) ++start;
     return s.substr(start);
 }
 
@@ -381,11 +361,11 @@ void pin_line(const std::vector<word_at>& words, int line, const std::string& te
 void string_line(const std::string& text, int line, int column, std::map<std::string, std::string>& strings,
                  diagnostics& report) {
     std::size_t i = static_cast<std::size_t>(column - 1) + 6;
-    while (i < text.size() && is_white(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && is_blank(static_cast<unsigned char>(text[i]))) ++i;
     std::size_t name_end = i;
     while (name_end < text.size() && is_word_char(static_cast<unsigned char>(text[name_end]))) ++name_end;
     std::size_t open = name_end;
-    while (open < text.size() && is_white(static_cast<unsigned char>(text[open]))) ++open;
+    while (open < text.size() && is_blank(static_cast<unsigned char>(text[open]))) ++open;
     std::size_t close = open < text.size() && text[open] == '\'' ? text.find('\'', open + 1) : std::string::npos;
     if (name_end == i || close == std::string::npos) {
         report.error({line, column}, string_line_form, {before_comment(text)});
@@ -397,11 +377,7 @@ void string_line(const std::string& text, int line, int column, std::map<std::st
 }  // namespace
 
 void read_source(std::istream& in, pds_source& source, diagnostics& report) {
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        source.lines.push_back(line);
-    }
+    translate::read_lines(in, source.lines);
     std::map<std::string, std::string> strings;
     bool chip_seen = false;
     std::size_t l = 0;
