@@ -130,9 +130,10 @@ row_span span_of(const uint64_t* row, int inputs) {
 }  // namespace
 
 void containment_test::begin_run(const cube_cover& reference) {
-    have_tables_ = reference.inputs() <= table_input_limit;
-    if (!have_tables_) return;
     int high = std::max(0, reference.inputs() - 6);
+    have_tables_ = reference.inputs() <= table_input_limit &&
+                   (std::size_t{1} << high) * static_cast<std::size_t>(reference.outputs()) <= table_word_budget;
+    if (!have_tables_) return;
     table_words_ = std::size_t{1} << high;
     tables_.assign(table_words_ * static_cast<std::size_t>(reference.outputs()), 0);
     uint32_t all_high = static_cast<uint32_t>(table_words_ - 1);

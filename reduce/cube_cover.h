@@ -72,16 +72,20 @@ public:
 // of the cover cofactored by the row (unate reduction, splitting on the most
 // binate column, truth tables of 64 bits for six columns or fewer).
 //
-// For up to 16 inputs the reference cover is also held as one truth table
-// per output (at most 2^16 bits each), so that a question about it is a
-// look at the words the row spans.
+// The reference cover is also held as one truth table per output while the
+// tables take at most 2^20 words in all (up to 26 inputs; 20 inputs for 16
+// outputs), so that a question about it is a look at the words the row
+// spans. The tables' cost doubles with each input from a small base, so the
+// time grows smoothly with the width instead of stepping up to the
+// tautology check at one width.
 class containment_test : public covering_test {
 public:
     bool covered(const uint64_t* row, const cube_cover& cover) override;
     void begin_run(const cube_cover& reference) override;
     bool covered_by_reference(const uint64_t* row, const cube_cover& reference) override;
 
-    static constexpr int table_input_limit = 16;
+    static constexpr int table_input_limit = 26;
+    static constexpr std::size_t table_word_budget = std::size_t{1} << 20;
 
 private:
     bool tautology(std::size_t begin, std::size_t count, int words, int depth);

@@ -147,4 +147,32 @@ TEST(PrestoOracle, FastAndMintermCoveringTestsGiveIdenticalCovers) {
     passlib::set_err(nullptr);
 }
 
+// Blocks of 17 to 26 inputs, where the truth tables of the reference are
+// big: the answers are those of the tautology check on the cofactored
+// cover, which the minterm enumeration stands behind on the narrow blocks.
+class tautology_only_test : public reduce::containment_test {
+public:
+    void begin_run(const reduce::cube_cover&) override {}
+    bool covered_by_reference(const uint64_t* row, const reduce::cube_cover& reference) override {
+        return covered(row, reference);
+    }
+};
+
+TEST(PrestoOracle, WideBlocksGiveTheCoversOfTheTautologyCheck) {
+    std::ostringstream quiet;
+    passlib::set_err(&quiet);
+    std::mt19937 random(4711);
+    for (int i = 0; i < 60; ++i) {
+        int inputs = 17 + i % 10;
+        record_list original = random_block(random, inputs);
+        record_list tables = copy_block(original), tautology = copy_block(original);
+        reduce::containment_test containment;
+        tautology_only_test plain;
+        reduce::minimise_records(tables, 0, reduce::whole_block_limit, containment);
+        reduce::minimise_records(tautology, 0, reduce::whole_block_limit, plain);
+        ASSERT_EQ(describe(tables), describe(tautology)) << "block " << i << "\n" << describe(original);
+    }
+    passlib::set_err(nullptr);
+}
+
 }  // namespace
