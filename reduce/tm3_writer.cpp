@@ -7,10 +7,26 @@ namespace reduce {
 
 namespace {
 
-std::string variable_text(int key) {
-    if (key == key_one) return "N1";
-    if (key == key_zero) return "N0";
-    return passlib::reference_text(static_cast<unsigned>(key));
+// The reference "P<hex>" as passlib::reference_text writes it, without a
+// formatted print per literal (a minterm list writes tens of thousands).
+void append_variable(std::string& text, int key) {
+    if (key == key_one) {
+        text += "N1";
+        return;
+    }
+    if (key == key_zero) {
+        text += "N0";
+        return;
+    }
+    char digits[9];
+    int n = 0;
+    auto value = static_cast<unsigned>(key);
+    do {
+        digits[n++] = "0123456789abcdef"[value & 15u];
+        value >>= 4;
+    } while (value != 0);
+    text += 'P';
+    while (n > 0) text += digits[--n];
 }
 
 std::string term_text(const std::vector<int>& vars, const cube_term& term) {
@@ -21,7 +37,7 @@ std::string term_text(const std::vector<int>& vars, const cube_term& term) {
         if (!first) text += '&';
         first = false;
         if (term[i] == '0') text += '!';
-        text += variable_text(vars[i]);
+        append_variable(text, vars[i]);
     }
     return text;
 }
