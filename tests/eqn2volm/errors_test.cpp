@@ -1,6 +1,8 @@
 // Sources EQN2VOLM cannot take: each is refused with a message that names
 // the file, the line and column, and what was expected there, the exit
 // status is 1, and no output file is written.
+#include "../translator_support.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,19 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct refused_case {
-    const char* what;
-    std::string source;
-    const char* where;     // "LINE:COLUMN"
-    const char* message;   // a part of the message text
-};
+using translator_test::refused_case;
+using translator_test::slurp;
 
 const char pins_16l8[] =
     "i1=1 i2=2 i3=3 i4=4 i5=5 i6=6 i7=7 i8=8 i9=9 GND=10\n"
@@ -78,21 +69,7 @@ const refused_case cases[] = {
 class refused : public ::testing::TestWithParam<refused_case> {};
 
 TEST_P(refused, names_file_line_and_what_was_expected_and_writes_nothing) {
-    const refused_case& c = GetParam();
-    fs::path dir = fs::temp_directory_path() / ("eqn2volm_errors_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::path source = dir / "bad.eqn", output = dir / "bad.vlm";
-    fs::remove(output);
-    std::ofstream(source, std::ios::binary) << c.source;
-    std::string cmd = "cd '" + dir.string() + "' && VOLMDEV='" VOLM_BIN_DIR "' '" EQN2VOLM_PROGRAM
-                      "' -Ibad.eqn -Obad.vlm >out.txt 2>err.txt";
-    int status = std::system(cmd.c_str());
-    std::string err = slurp(dir / "err.txt");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << "\n" << err;
-    EXPECT_NE(err.find(std::string("bad.eqn:") + c.where + ": error: "), std::string::npos) << c.what << "\n" << err;
-    EXPECT_NE(err.find(c.message), std::string::npos) << c.what << "\n" << err;
-    EXPECT_FALSE(fs::exists(output)) << c.what;
-    fs::remove_all(dir);
+    translator_test::expect_refused(EQN2VOLM_PROGRAM, VOLM_BIN_DIR, "eqn2volm_errors_", ".eqn", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(sources, refused, ::testing::ValuesIn(cases));

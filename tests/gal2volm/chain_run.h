@@ -1,6 +1,8 @@
 // Runs volm on a design in a fresh folder and keeps what it wrote.
 #pragma once
 
+#include "../translator_support.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +17,7 @@ struct chain_result {
     fs::path folder;
 };
 
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using translator_test::slurp;
 
 inline chain_result run_volm(const fs::path& design, const std::string& folder) {
     chain_result r;

@@ -48,19 +48,7 @@ const part_fuses part_table[] = {
     {"GAL22V10", 5892, 5828, -1, -1},
 };
 
-std::string jedec_fuses(const std::string& text) {
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex(R"(\*\s*QF(\d+))"))) return "";
-    std::string fuses(std::stoul(m[1]), '0');
-    if (std::regex_search(text, m, std::regex(R"(\*\s*F([01]))"))) std::fill(fuses.begin(), fuses.end(), m[1].str()[0]);
-    std::regex field(R"(\*\s*L(\d+)\s+([01\s]+))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), field); it != std::sregex_iterator(); ++it) {
-        std::size_t at = std::stoul((*it)[1]);
-        for (char c : (*it)[2].str())
-            if ((c == '0' || c == '1') && at < fuses.size()) fuses[at++] = c;
-    }
-    return fuses;
-}
+using translator_test::jedec_fuses_of;
 
 // The author's file with its checksums cleared (some assemblers wrote them
 // wider than 16 bits, which jedutil refuses); the fuses stay as they are.
@@ -212,7 +200,7 @@ TEST(Corpus, EveryGalDesignGoesThroughTheChainAndProgramsTheAuthorsFunction) {
                 for (const part_fuses& f : part_table)
                     if (part.rfind(f.part, 0) == 0) p = &f;
                 ASSERT_NE(p, nullptr) << stem;
-                std::string a = jedec_fuses(slurp(ours)), b = jedec_fuses(slurp(corpus / jed->second));
+                std::string a = jedec_fuses_of(slurp(ours)), b = jedec_fuses_of(slurp(corpus / jed->second));
                 ASSERT_EQ(a.size(), static_cast<std::size_t>(p->fuses)) << stem;
                 ASSERT_EQ(b.size(), a.size()) << stem;
                 if (!other_signature.count(stem))

@@ -2,6 +2,7 @@
 // never reads or writes out of bounds (run under AddressSanitizer in CI),
 // and a clean translation always closes its module.
 #include "gal_run.h"
+#include "../translator_support.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,7 @@ const std::string seed_source =
 
 const std::string alphabet = "*+=/;.:\n\t .RTEAGNDVCCSPX01_\r\f\x01\xff";
 
-std::string mutate(std::string s, std::mt19937& rng) {
-    int edits = 1 + static_cast<int>(rng() % 8);
-    for (int i = 0; i < edits; ++i) {
-        std::size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
-        char c = alphabet[rng() % alphabet.size()];
-        switch (rng() % 4) {
-        case 0: s.insert(at, 1, c); break;
-        case 1: if (at < s.size()) s.erase(at, 1 + rng() % 4); break;
-        case 2: if (at < s.size()) s[at] = c; break;
-        default: s.insert(at, std::string(1 + rng() % 150, c)); break;
-        }
-    }
-    return s;
-}
+std::string mutate(const std::string& s, std::mt19937& rng) { return translator_test::mutate(s, rng, alphabet); }
 
 void expect_clean_outcome(const std::string& source) {
     gal_run r = run_gal2volm(source);

@@ -1,34 +1,15 @@
 // Designs PDS2VOLM cannot take: each is refused with a message that names
 // the file, the line and column, and what was expected there, the exit
 // status is 1, and no output file is written.
+#include "../translator_support.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct refused_case {
-    const char* what;
-    std::string source;
-    const char* where;    // "LINE:COLUMN"
-    const char* message;  // a part of the message text
-};
+using translator_test::refused_case;
 
 std::string on_16r4(const std::string& equations) {
     return "CHIP t PAL16R4\nPIN 1 CLK\nPIN 2 A\nPIN 3 B\nPIN 10 GND\nPIN 11 /OE\nPIN 12 Y\nPIN 14 Q REGISTERED\n"
@@ -71,21 +52,7 @@ const refused_case cases[] = {
 class refused : public ::testing::TestWithParam<refused_case> {};
 
 TEST_P(refused, names_file_line_and_what_was_expected_and_writes_nothing) {
-    const refused_case& c = GetParam();
-    fs::path dir = fs::temp_directory_path() / ("pds2volm_errors_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::path source = dir / "bad.pds", output = dir / "bad.vlm";
-    fs::remove(output);
-    std::ofstream(source, std::ios::binary) << c.source;
-    std::string cmd = "cd '" + dir.string() + "' && VOLMDEV='" VOLM_BIN_DIR "' '" PDS2VOLM_PROGRAM
-                      "' -Ibad.pds -Obad.vlm >out.txt 2>err.txt";
-    int status = std::system(cmd.c_str());
-    std::string err = slurp(dir / "err.txt");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << "\n" << err;
-    EXPECT_NE(err.find(std::string("bad.pds:") + c.where + ": error: "), std::string::npos) << c.what << "\n" << err;
-    EXPECT_NE(err.find(c.message), std::string::npos) << c.what << "\n" << err;
-    EXPECT_FALSE(fs::exists(output)) << c.what;
-    fs::remove_all(dir);
+    translator_test::expect_refused(PDS2VOLM_PROGRAM, VOLM_BIN_DIR, "pds2volm_errors_", ".pds", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(sources, refused, ::testing::ValuesIn(cases));

@@ -7,6 +7,7 @@
 // cells the design uses as inputs, which do nothing. jedutil's reading of
 // both files must show the same terms per output.
 #include "../jedlist/jedutil_view.h"
+#include "../translator_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +27,8 @@ namespace fs = std::filesystem;
 
 const fs::path vendor_dir = fs::path(VOLM_SHARED_DIR) / "corpus" / "vendor";
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string jedec_fuses(const fs::path& path) {
-    std::string text = slurp(path);
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex(R"(\*\s*QF(\d+))"))) return "";
-    std::string fuses(std::stoul(m[1]), '0');
-    if (std::regex_search(text, m, std::regex(R"(\*\s*F([01]))"))) std::fill(fuses.begin(), fuses.end(), m[1].str()[0]);
-    std::regex field(R"(\*\s*L(\d+)\s+([01\s]+))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), field); it != std::sregex_iterator(); ++it) {
-        std::size_t at = std::stoul((*it)[1]);
-        for (char c : (*it)[2].str())
-            if ((c == '0' || c == '1') && at < fuses.size()) fuses[at++] = c;
-    }
-    return fuses;
-}
+using translator_test::jedec_fuses;
+using translator_test::slurp;
 
 // The designs whose JEDEC file holds each output's terms in reverse order.
 const std::set<std::string> reversed_rows = {"pal14l4-as-palce16v8", "pal16l2-as-palce16v8"};

@@ -2,6 +2,7 @@
 // error count, and never read or write out of bounds (run under
 // AddressSanitizer in CI).
 #include "../translation_run.h"
+#include "../../translator_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +25,7 @@ const std::string seed_source =
 // Characters that mean something to the reader, and some that do not.
 const std::string alphabet = "*+=:()/;.,'#\n\t PINCHIPSTRING\x1a\r\v\f\x01\xff";
 
-std::string mutate(std::string s, std::mt19937& rng) {
-    int edits = 1 + static_cast<int>(rng() % 8);
-    for (int i = 0; i < edits; ++i) {
-        std::size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
-        char c = alphabet[rng() % alphabet.size()];
-        switch (rng() % 4) {
-        case 0: s.insert(at, 1, c); break;
-        case 1: if (at < s.size()) s.erase(at, 1 + rng() % 4); break;
-        case 2: if (at < s.size()) s[at] = c; break;
-        default: s.insert(at, std::string(1 + rng() % 150, c)); break;  // long lines and names
-        }
-    }
-    return s;
-}
+std::string mutate(const std::string& s, std::mt19937& rng) { return translator_test::mutate(s, rng, alphabet); }
 
 void expect_clean(const std::string& source) {
     translation_run r = run_translation(source);
