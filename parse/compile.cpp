@@ -14,8 +14,7 @@ compile_result compile_source(const std::string& file_name, std::string_view tex
     source_text source(file_name, text);
     diagnostics diag(source, report);
     try {
-        std::vector<token> tokens = tokenize(source, diag);
-        std::vector<module_syntax> modules = parse_modules(tokens, diag);
+        std::vector<module_syntax> modules = parse_modules(source, diag);
         for (const module_syntax& m : modules) {
             if (announce && !m.name.text.empty()) *announce << "module " << m.name.text << "\n";
             result.modules.push_back(analyse_module(m, diag, devices));

@@ -7,6 +7,7 @@
 
 #include "parse/gal_modes.h"
 #include "parse/messages.h"
+#include "parse/parser.h"
 #include "passlib/signature_fuses.h"
 #include "passlib/pass_framework.h"
 #include "passlib/token_stream.h"
@@ -870,9 +871,14 @@ private:
         if (columns > 88) abort_with(b.where, m_vector_too_wide, {dev.name, num(static_cast<long long>(columns))});
         vector_design v;
         v.device = device;
-        for (const vector_line& line : b.lines) {
+        v.width = 2 * columns;
+        v.items.reserve(b.lines.size());
+        v.cells.reserve(b.lines.size() * v.width);
+        for (std::size_t start : b.lines) {
+            const vector_line line = parse_vector_line(diag_.source(), start);
             if (line.comment) {
-                v.items.push_back(vector_item{true, line.comment->text, line.where});
+                v.items.push_back({line.where, static_cast<int>(v.comments.size())});
+                v.comments.push_back(line.comment->text);
                 continue;
             }
             std::string applied(columns, '.'), expected(columns, '.');
@@ -882,7 +888,9 @@ private:
             } catch (const statement_abort&) {
                 continue;  // the other vectors of the block are still checked
             }
-            v.items.push_back(vector_item{false, applied + expected, line.where});
+            v.items.push_back({line.where, -1});
+            v.cells += applied;
+            v.cells += expected;
         }
         m_.vectors.push_back(std::move(v));
     }

@@ -97,17 +97,21 @@ struct equation_design {
     rnode value;
 };
 
-// One item of a T record: a comment, or a vector of np + nx applied and
-// np + nx expected characters.
-struct vector_item {
-    bool comment = false;
-    std::string text;
-    position where;  // the vector's line in the source
-};
-
+// The items of a device's T record, comments and vectors, kept compact: a
+// vector is its np + nx applied and np + nx expected characters, one after
+// another in `cells`, and its line in the source.
 struct vector_design {
+    struct item {
+        position where;    // the line's place in the source
+        int comment = -1;  // index into `comments`; -1 for a vector
+    };
     int device = -1;
-    std::vector<vector_item> items;
+    std::size_t width = 0;  // characters of one vector
+    std::string cells;
+    std::vector<item> items;
+    std::vector<std::string> comments;
+
+    std::size_t count() const { return items.size(); }
 };
 
 struct fuse_design {

@@ -65,21 +65,24 @@ const operator_entry operators[] = {
     {"]", token_kind::right_bracket, 0},
 };
 
+}  // namespace
+
 class lexer {
 public:
-    lexer(const source_text& source, diagnostics& diag) : src_(source), text_(source.text()), diag_(diag) {}
+    lexer(const source_text& source, diagnostics& diag, std::size_t start)
+        : src_(source), text_(source.text()), diag_(diag), pos_(start) {}
 
-    std::vector<token> run() {
-        std::vector<token> tokens;
+    token next() {
         for (;;) {
             skip_blanks_and_comments();
             token t;
             t.where = src_.position_of(pos_);
+            t.offset = pos_;
             if (pos_ >= text_.size()) {
-                tokens.push_back(t);
-                return tokens;
+                t.offset = text_.size();
+                return t;
             }
-            if (read_token(t)) tokens.push_back(std::move(t));
+            if (read_token(t)) return t;
         }
     }
 
@@ -242,8 +245,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-}  // namespace
-
 bool is_hard_keyword(keyword k) {
     switch (k) {
     case keyword::module_: case keyword::flag: case keyword::title: case keyword::device:
@@ -255,8 +256,19 @@ bool is_hard_keyword(keyword k) {
     }
 }
 
+token_reader::token_reader(const source_text& source, diagnostics& diag, std::size_t start)
+    : lexer_(std::make_unique<lexer>(source, diag, start)) {}
+
+token_reader::~token_reader() = default;
+
+token token_reader::next() { return lexer_->next(); }
+
 std::vector<token> tokenize(const source_text& source, diagnostics& diag) {
-    return lexer(source, diag).run();
+    token_reader reader(source, diag);
+    std::vector<token> tokens;
+    do tokens.push_back(reader.next());
+    while (tokens.back().kind != token_kind::end_of_file);
+    return tokens;
 }
 
 std::string describe(const token& t) {

@@ -6,7 +6,9 @@
 // Keywords are case-insensitive; names are case-sensitive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,10 +58,25 @@ struct token {
     bool wide = false, wider_than_64 = false;
     int code = 0;       // operator code for token_kind::op
     keyword word = keyword::none;
+    std::size_t offset = 0;  // where the token starts in the filtered text
 };
 
-// Reads the whole text into tokens; lexical errors are reported and the
-// offending characters skipped, so that parsing can go on.
+// Reads tokens one at a time from `start`, so that a reader keeps only the
+// few it looks at: a source of many test vectors is mostly tokens. Lexical
+// errors are reported and the offending characters skipped, so that
+// parsing can go on; at the end it gives end_of_file again and again.
+class lexer;
+class token_reader {
+public:
+    token_reader(const source_text& source, diagnostics& diag, std::size_t start = 0);
+    ~token_reader();
+    token next();
+
+private:
+    std::unique_ptr<lexer> lexer_;
+};
+
+// Reads the whole text into tokens.
 std::vector<token> tokenize(const source_text& source, diagnostics& diag);
 
 // How a token is named in a message ("';'", "name 'Q1'", "the end of the file").

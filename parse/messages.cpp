@@ -81,6 +81,8 @@ const entry catalogue[] = {
     {m_value_not_constant, "a test-vector value must be a constant"},
     {m_vectors_need_device, "test_vectors has no pins to tell its device"},
     {m_vector_too_wide, "%s has %s vector columns, more than a vector can hold"},
+    {m_too_many_vectors,
+     "too many test vectors: module '%s' has more than %s (vectors and comment lines); the rest of its vectors are not read"},
 
     {m_option_before_device, "'%s' comes before any device: declare the device first or write '%s ... in DEVICE'"},
     {m_no_signature_fuses, "%s is a %s, which has no signature fuses (the GAL16V8, GAL20V8 and GAL22V10 have them)"},

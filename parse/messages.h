@@ -82,6 +82,7 @@ enum message : int {
     m_value_not_constant,
     m_vectors_need_device,
     m_vector_too_wide,
+    m_too_many_vectors,
     // fuse statements
     m_fuse_outside = 120,
     m_fuse_value_does_not_fit,

@@ -1,5 +1,8 @@
 #include "parse/parser.h"
 
+#include <limits>
+#include <optional>
+
 #include "parse/messages.h"
 #include "passlib/pass_framework.h"
 #include "passlib/token_stream.h"
@@ -14,6 +17,11 @@ constexpr int max_depth = 100;
 // (names, compilation, the tm1 writer, the tree's own destruction) recurses
 // once per level.
 constexpr int chain_limit = 2000;
+// Lines of test_vectors blocks in one module, vectors and comments. What a
+// module keeps per vector is small, but not nothing: the limit keeps a
+// machine-made design from taking the machine's memory before PARSE says
+// what is wrong with it.
+constexpr std::size_t vector_limit = 500000;
 
 struct syntax_failure {};
 
@@ -21,7 +29,7 @@ enum class section { declarations, equations, vectors, fuses, table, machine };
 
 class parser {
 public:
-    parser(const std::vector<token>& tokens, diagnostics& diag) : t_(tokens), diag_(diag) {}
+    parser(token_reader& tokens, diagnostics& diag) : t_(tokens), diag_(diag), cur_(tokens.next()) {}
 
     std::vector<module_syntax> run() {
         std::vector<module_syntax> modules;
@@ -42,12 +50,21 @@ public:
 
 private:
     // ------------------------------------------------------------ tokens
-    const token& cur() const { return t_[i_]; }
-    const token& peek(std::size_t n = 1) const {
-        return i_ + n < t_.size() ? t_[i_ + n] : t_.back();
+    // The token at hand and, once looked at, the one after it: all the
+    // parser holds of the text's tokens.
+    const token& cur() const { return cur_; }
+    const token& peek() const {
+        if (!next_) next_ = t_.next();
+        return *next_;
     }
     void advance() {
-        if (i_ + 1 < t_.size()) ++i_;
+        if (cur_.kind == token_kind::end_of_file) return;
+        if (next_) {
+            cur_ = std::move(*next_);
+            next_.reset();
+        } else {
+            cur_ = t_.next();
+        }
     }
     bool at(token_kind k) const { return cur().kind == k; }
     bool at_word(keyword w) const { return cur().kind == token_kind::name && cur().word == w; }
@@ -125,6 +142,7 @@ private:
     // ------------------------------------------------------------ module
     module_syntax parse_module() {
         module_syntax m;
+        vector_lines_ = 0;
         advance();  // module
         section where = section::declarations;
         try {
@@ -226,7 +244,7 @@ private:
         switch (where) {
         case section::declarations: declaration_statement(m); break;
         case section::equations: m.equations.push_back(equation_statement()); break;
-        case section::vectors: m.vectors.back().lines.push_back(vector_statement()); break;
+        case section::vectors: vector_line_statement(m); break;
         case section::fuses: m.fuses.back().statements.push_back(fuse_statement_()); break;
         case section::table: m.tables.back().rows.push_back(table_row_statement()); break;
         case section::machine: machine_statement(m.machines.back()); break;
@@ -386,6 +404,17 @@ private:
         return s;
     }
 
+    void vector_line_statement(module_syntax& m) {
+        std::size_t start = cur().offset;
+        vector_line v = vector_statement();
+        if (++vector_lines_ <= vector_limit) {
+            m.vectors.back().lines.push_back(start);
+        } else if (vector_lines_ == vector_limit + 1) {
+            diag_.error(v.where, m_too_many_vectors, {m.name.text, std::to_string(vector_limit)});
+        }
+    }
+
+public:
     vector_line vector_statement() {
         vector_line v;
         v.where = cur().where;
@@ -401,6 +430,8 @@ private:
         expect(token_kind::semicolon, "';'");
         return v;
     }
+
+private:
 
     // ------------------------------------------------------------ truth tables
     void table_heading(truth_table_block& b) {
@@ -720,18 +751,34 @@ private:
         return node;
     }
 
-    const std::vector<token>& t_;
+    token_reader& t_;
     diagnostics& diag_;
-    std::size_t i_ = 0;
+    token cur_;
+    mutable std::optional<token> next_;
     int depth_ = 0;
     int tree_depth_ = 0;  // binary operators above the one being read
     bool case_open_ = false;  // inside a state's "case ... endcase"
+    std::size_t vector_lines_ = 0;  // of the module being read
 };
 
 }  // namespace
 
-std::vector<module_syntax> parse_modules(const std::vector<token>& tokens, diagnostics& diag) {
+std::vector<module_syntax> parse_modules(const source_text& source, diagnostics& diag) {
+    // The lexical errors come first, in the order of the text, as they did
+    // when the whole text was read into tokens before parsing; the parser
+    // then reads the tokens a second time without a word.
+    token_reader check(source, diag);
+    while (check.next().kind != token_kind::end_of_file) {
+    }
+    diagnostics quiet(source, nullptr, std::numeric_limits<int>::max());
+    token_reader tokens(source, quiet);
     return parser(tokens, diag).run();
+}
+
+vector_line parse_vector_line(const source_text& source, std::size_t offset) {
+    diagnostics quiet(source, nullptr, std::numeric_limits<int>::max());
+    token_reader tokens(source, quiet, offset);
+    return parser(tokens, quiet).vector_statement();
 }
 
 }  // namespace parse

@@ -62,8 +62,8 @@ std::string positions_text(const std::string& file, const std::vector<module_des
         std::map<int, int> counted;  // vectors so far per device
         for (const vector_design& v : m.vectors) {
             const std::string& device = m.symbols[static_cast<std::size_t>(v.device)].name;
-            for (const vector_item& item : v.items) {
-                if (item.comment) continue;
+            for (const vector_design::item& item : v.items) {
+                if (item.comment >= 0) continue;
                 out += "vector " + device + " " + std::to_string(++counted[v.device]) + " " + place(item.where) + "\n";
             }
         }

@@ -51,6 +51,7 @@ public:
     // A line "Note: ..." on what PARSE decided for the design.
     void note(int number, const std::vector<std::string>& args = {});
     int count() const { return static_cast<int>(list_.size()); }
+    const source_text& source() const { return source_; }
     bool full() const { return full_; }
     const std::vector<diagnostic>& list() const { return list_; }
 

@@ -104,7 +104,10 @@ struct vector_block {
     position where;
     std::optional<name_ref> device;
     vector_side inputs, outputs;
-    std::vector<vector_line> lines;
+    // Where each line's text starts: a line is read again when it is
+    // checked (parse_vector_line), so that a block of many vectors holds a
+    // number per vector rather than the vector's syntax.
+    std::vector<std::size_t> lines;
 };
 
 struct fuse_statement {

@@ -160,9 +160,15 @@ std::string tm1_module(const module_design& m) {
         for (const vector_design& v : m.vectors) {
             if (v.device != device || v.items.empty()) continue;
             write_record_head(out, 'T', m, device);
-            for (const vector_item& item : v.items) {
-                if (item.comment) out += passlib::counted_text(item.text) + "\n";
-                else out += item.text + ";\n";
+            std::size_t next = 0;  // the next vector's first character in v.cells
+            for (const vector_design::item& item : v.items) {
+                if (item.comment >= 0) {
+                    out += passlib::counted_text(v.comments[static_cast<std::size_t>(item.comment)]) + "\n";
+                    continue;
+                }
+                out.append(v.cells, next, v.width);
+                out += ";\n";
+                next += v.width;
             }
             out += "$\n";
         }

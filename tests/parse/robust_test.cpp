@@ -6,6 +6,10 @@
 #include <random>
 #include <sstream>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "parse/tm1_scan.h"
 #include "passlib/pass_framework.h"
 #include "test_support.h"
@@ -140,6 +144,84 @@ TEST(robustness, long_flat_chains_are_refused_not_crashed) {
     report.clear();
     r = parse_test::compile(head + "equations\nQ0 := " + chain("L", 1999) + ";\nend\n", &report);
     EXPECT_TRUE(r.errors.empty()) << report.substr(0, 400);
+}
+
+// A module's vectors are counted as they are read; the first past the limit
+// is the error, at its place, and the ones before it are all laid out.
+TEST(robustness, vectors_past_the_limit_are_an_error_at_the_first_one_over) {
+    std::string text = "module big;\nU1 device 'P20';\nA pin 1;\nY pin 19;\ntest_vectors (A -> Y)\n";
+    const int limit = 500000;
+    for (int i = 0; i < limit; ++i) text += i % 2 ? "1 -> 0;\n" : "0 -> 1;\n";
+    text += "  1 -> 1;\n0 -> 0;\nend big;\n";
+    std::string report;
+    parse::compile_result r = parse_test::compile(text, &report);
+    ASSERT_EQ(r.errors.size(), 1u) << report.substr(0, 400);
+    EXPECT_EQ(r.errors[0].where.line, 6 + limit);
+    EXPECT_EQ(r.errors[0].where.column, 3);
+    EXPECT_EQ(r.errors[0].text, "too many test vectors: module 'big' has more than 500000 (vectors and comment "
+                                "lines); the rest of its vectors are not read");
+    EXPECT_TRUE(r.tm1.empty());
+    ASSERT_EQ(r.modules.size(), 1u);
+    ASSERT_EQ(r.modules[0].vectors.size(), 1u);
+    EXPECT_EQ(r.modules[0].vectors[0].count(), static_cast<std::size_t>(limit));
+}
+
+// The largest resident size of a child that builds a design of `vectors`
+// test vectors of 10 columns (none when zero) and compiles it; the child's
+// own maximum, as wait4 reports it. `bytes` receives the source's size.
+long child_peak_kb(int vectors, std::size_t& bytes) {
+    std::string head = "module big;\nU1 device 'P20';\nA0,A1,A2,A3,A4 pin 1,2,3,4,5;\nY0,Y1,Y2,Y3,Y4 pin 19,18,17,16,15;\n"
+                       "test_vectors ([A0,A1,A2,A3,A4] -> [Y0,Y1,Y2,Y3,Y4])\n";
+    const std::string pattern = "[0,0,0,0,0] -> [1,1,1,1,1];\n", tail = "end big;\n";
+    bytes = head.size() + static_cast<std::size_t>(vectors) * pattern.size() + tail.size();
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipe_ends[0]);
+        int ok = 1;
+        if (vectors > 0) {
+            std::string text = head;
+            text.reserve(bytes);
+            for (int i = 0; i < vectors; ++i) {
+                std::string line = pattern;
+                for (int b = 0; b < 5; ++b) {
+                    line[1 + 2 * b] = static_cast<char>('0' + ((i >> b) & 1));
+                    line[16 + 2 * b] = static_cast<char>('0' + ((i >> (b + 5)) & 1));
+                }
+                text += line;
+            }
+            text += tail;
+            parse::compile_result r = parse_test::compile(text);
+            ok = r.errors.empty() && text.size() == bytes && r.tm1.size() > static_cast<std::size_t>(vectors) * 40;
+        }
+        char c = ok ? 'y' : 'n';
+        ssize_t written = write(pipe_ends[1], &c, 1);
+        _exit(written == 1 ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    char c = 0;
+    ssize_t got = read(pipe_ends[0], &c, 1);
+    close(pipe_ends[0]);
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || got != 1 || c != 'y' || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// What PARSE holds per vector is a few bytes, not the tokens and syntax
+// tree of its text: a design of many vectors stays within a small multiple
+// of its size above what the process needs without it.
+TEST(robustness, many_vectors_take_a_small_multiple_of_their_size_in_memory) {
+    std::size_t idle_bytes = 0, bytes = 0;
+    long idle = child_peak_kb(0, idle_bytes);
+    long peak = child_peak_kb(200000, bytes);
+    ASSERT_GT(idle, 0);
+    ASSERT_GT(peak, 0) << "the child failed to compile the design";
+    double per_byte = static_cast<double>(peak - idle) * 1024.0 / static_cast<double>(bytes);
+    EXPECT_LT(per_byte, 24.0) << bytes << " source bytes took " << (peak - idle) << " kB above " << idle << " kB";
 }
 
 }  // namespace
