@@ -4,13 +4,42 @@
   count_terms.py reduce FILE.tm3    the C block: distinct terms, terms over all outputs
   count_terms.py espresso FILE.pla  espresso's result: rows, row-output pairs
   count_terms.py abc FILE.txt       abc's print_stats line: cubes (no sharing)
+  count_terms.py le FILE.tm3 FILE.pla INPUTS
+                                    "yes" when every output has no more terms in
+                                    REDUCE's C block than in espresso's result
 """
 import re
 import sys
 
 kind, path = sys.argv[1], sys.argv[2]
 text = open(path).read()
-if kind == "reduce":
+def reduce_per_output(text, inputs):
+    """Terms of every output of the C block, by output column (pin P<inputs+1+j>)."""
+    start = text.index("#\n", text.index("\nC")) + 2
+    section = text[start:text.index("$", start)]
+    counts = {}
+    for record in section.split(";\n"):
+        record = record.strip()
+        if not record or "=" not in record:
+            continue
+        column = int(record[1:record.index("=")], 16) - inputs - 1
+        body = record[record.index("=") + 1:]
+        counts[column] = counts.get(column, 0) + (body.count("\n|") + 1)
+    return counts
+
+
+if kind == "le":
+    inputs = int(sys.argv[4])
+    ours = reduce_per_output(text, inputs)
+    rows = [l.split() for l in open(sys.argv[3]).read().splitlines() if l and l[0] in "01-"]
+    theirs = {}
+    for _, outs in rows:
+        for j, c in enumerate(outs):
+            if c == "1":
+                theirs[j] = theirs.get(j, 0) + 1
+    worse = [j for j, n in ours.items() if n > theirs.get(j, 0)]
+    print("yes" if not worse else "NO (" + ",".join(f"o{j}" for j in worse) + ")")
+elif kind == "reduce":
     start = text.index("#\n", text.index("\nC")) + 2
     section = text[start:text.index("$", start)]
     distinct, total = set(), 0

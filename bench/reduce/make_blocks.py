@@ -115,3 +115,53 @@ for count in (100, 250, 500):
     rows += [(random_term(rng, 12, 0.6), {rng.randrange(2)}) for _ in range(count - len(rows))]
     rng.shuffle(rows)
     write_block(f"wide_{count}", "BENCHF40", 12, 2, rows)
+
+# Minterm lists: every minterm of the function a row of its own.
+#   cmp6     12 inputs, 1 output: a > b for two 6-bit numbers
+#   dec12    16 inputs, 1 output: the 12-bit addresses of four 1K windows
+#            whose upper nibble selects (a decoder written out)
+def minterm_rows(inputs, on):
+    return [(format(m, f"0{inputs}b")[::-1], {0}) for m in range(1 << inputs) if on(m)]
+
+
+write_block("cmp6", "BENCHF40", 12, 1, minterm_rows(12, lambda m: (m & 63) > (m >> 6)))
+rng = random.Random(500)
+windows = rng.sample(range(64), 4)
+write_block("dec12", "BENCHF40", 16, 1,
+            minterm_rows(16, lambda m: (m >> 10) in windows and (m & 0x3FF) % 7 < 2))
+
+# Near-tautologies: cubes of 2-4 literals that miss three holes (cubes of
+# 5-6 literals), 150 of them: their union is almost every minterm of 16
+# inputs.
+def disjoint(a, b):
+    return any(x != "-" and y != "-" and x != y for x, y in zip(a, b))
+
+
+for seed in range(2):
+    rng = random.Random(600 + seed)
+    holes = []
+    for _ in range(3):
+        t = ["-"] * 16
+        for p in rng.sample(range(16), rng.randint(5, 6)):
+            t[p] = rng.choice("01")
+        holes.append("".join(t))
+    rows = []
+    while len(rows) < 150:
+        t = ["-"] * 16
+        for p in rng.sample(range(16), rng.randint(2, 4)):
+            t[p] = rng.choice("01")
+        t = "".join(t)
+        if all(disjoint(t, h) for h in holes):
+            rows.append((t, {0}))
+    write_block(f"ntaut_{seed}", "BENCHF40", 16, 1, rows)
+
+# The same kind of block at 14 to 24 inputs: 400 cubes over 2 outputs, so
+# that the time can be read against the width.
+for inputs in range(14, 25):
+    rng = random.Random(700 + inputs)
+    rows = []
+    while len(rows) < 300:
+        rows += [(t, {rng.randrange(2)}) for t in split_terms(rng, inputs, rng.randint(4, 7), 2)]
+    rows = rows[:300] + [(random_term(rng, inputs, 0.45), {rng.randrange(2)}) for _ in range(100)]
+    rng.shuffle(rows)
+    write_block(f"width_{inputs}", "BENCHF40", inputs, 2, rows)

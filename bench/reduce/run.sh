@@ -3,7 +3,9 @@
 # products, and the PRESTO minimiser on FPLA-, PAL- and 12-input blocks
 # beside espresso, abc and REDUCE with the literal minterm-enumerating
 # covering test, whole process against whole process in one hyperfine run
-# per block. Prints a markdown report on standard output.
+# per block; the width sweep of PRESTO; and the exact minimiser (-M) beside
+# espresso and espresso -Dexact. Prints a markdown report on standard output,
+# opening with the machine's load before and after.
 #
 #   bench/reduce/run.sh [BUILD_DIR]        (default: build)
 #
@@ -41,6 +43,8 @@ mean_ms() {  # json file, command index: the median, robust against a busy machi
   python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]; print('%.2f' % (r['median']*1000))" "$1" "$2"
 }
 
+echo "Machine: $(nproc) cores; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
 echo "## Simple reductions: (a1|b1)&...&(ak|bk), 2^k products of k literals"
 echo
 echo "Whole process, REDUCE -R1 (hyperfine, $runs runs each):"
@@ -69,28 +73,79 @@ echo
 
 echo "## PRESTO: REDUCE -R2 and -R3 beside espresso and abc (whole process, median of $runs runs, ms)"
 echo
-echo "Minterm: REDUCE -R2 with the literal minterm-enumerating covering test (16-input blocks only)."
+echo "Minterm: REDUCE -R2 with the literal minterm-enumerating covering test (16-input PAL and FPLA blocks only)."
+echo "Floor: REDUCE -R1 on the same block, everything but the minimiser (reading, simple reductions, writing)."
 echo "Terms: distinct product terms / terms over all outputs (abc's sop has no sharing: cubes)."
 echo
-echo "| block | R2 ms | R3 ms | espresso ms | abc ms | minterm ms | R2/espresso | R3/espresso | minterm/R2 | terms in | R2 | R3 | espresso | abc | same cover as minterm |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
-for b in fpla_0 fpla_1 fpla_2 pal_0 pal_1 pal_2 wide_100 wide_250 wide_500; do
+echo "| block | R2 ms | R3 ms | espresso ms | abc ms | floor ms | minterm ms | R2/espresso | R3/espresso | (R2-floor)/espresso | minterm/R2 | terms in | R2 | R3 | espresso | abc | same cover as minterm |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
+count() { python3 "$here/count_terms.py" "$@"; }
+blocks=(fpla_0 fpla_1 fpla_2 pal_0 pal_1 pal_2 wide_100 wide_250 wide_500 cmp6 dec12 ntaut_0 ntaut_1)
+for b in "${blocks[@]}"; do
   cmds=("$reduce -R2 -I$b.tm2 -O/dev/null" "$reduce -R3 -I$b.tm2 -O/dev/null" "$espresso $b.pla"
-        "berkeley-abc -c \"read_pla $b.pla; collapse; sop; print_stats\"")
+        "berkeley-abc -c \"read_pla $b.pla; collapse; sop; print_stats\"" "$reduce -R1 -I$b.tm2 -O/dev/null")
   case $b in fpla_*|pal_*) cmds+=("$work/reduce_minterm -R2 -I$b.tm2 -O/dev/null");; esac
   hyperfine -N --warmup 2 --runs "$runs" --export-json "$b.json" "${cmds[@]}" >/dev/null 2>&1
   r2=$(mean_ms "$b.json" 0); r3=$(mean_ms "$b.json" 1); es=$(mean_ms "$b.json" 2); ab=$(mean_ms "$b.json" 3)
+  fl=$(mean_ms "$b.json" 4)
   "$reduce" -R2 -I$b.tm2 -O$b.r2.tm3 2>/dev/null
   "$reduce" -R3 -I$b.tm2 -O$b.r3.tm3 2>/dev/null
   "$espresso" $b.pla > $b.esp
   berkeley-abc -c "read_pla $b.pla; collapse; sop; print_stats" > $b.abc 2>&1
   mt="-"; mratio="-"; same="-"
-  if [ ${#cmds[@]} -eq 5 ]; then
-    mt=$(mean_ms "$b.json" 4)
+  if [ ${#cmds[@]} -eq 6 ]; then
+    mt=$(mean_ms "$b.json" 5)
     mratio=$(python3 -c "print('%.0f' % ($mt / $r2))")
     "$work/reduce_minterm" -R2 -I$b.tm2 -O$b.m2.tm3 2>/dev/null
     if cmp -s $b.r2.tm3 $b.m2.tm3; then same=yes; else same=NO; fi
   fi
-  count() { python3 "$here/count_terms.py" "$@"; }
-  echo "| $b | $r2 | $r3 | $es | $ab | $mt | $(python3 -c "print('%.2f' % ($r2 / $es))") | $(python3 -c "print('%.2f' % ($r3 / $es))") | $mratio | $(count espresso $b.pla) | $(count reduce $b.r2.tm3) | $(count reduce $b.r3.tm3) | $(count espresso $b.esp) | $(count abc $b.abc) | $same |"
+  echo "| $b | $r2 | $r3 | $es | $ab | $fl | $mt | $(ratio $r2 $es) | $(ratio $r3 $es) | $(python3 -c "print('%.2f' % (($r2 - $fl) / $es))") | $mratio | $(count espresso $b.pla) | $(count reduce $b.r2.tm3) | $(count reduce $b.r3.tm3) | $(count espresso $b.esp) | $(count abc $b.abc) | $same |"
 done
+echo
+
+echo "## PRESTO against the width: 400 cubes over 2 outputs at 14 to 24 inputs (whole process, median of $runs runs, ms)"
+echo
+echo "| inputs | R2 ms | R2 / R2 one input narrower | espresso ms | R2/espresso | floor ms |"
+echo "|---|---|---|---|---|---|"
+previous=""
+for n in $(seq 14 24); do
+  b=width_$n
+  hyperfine -N --warmup 2 --runs "$runs" --export-json "$b.json" "$reduce -R2 -I$b.tm2 -O/dev/null" "$espresso $b.pla" \
+    "$reduce -R1 -I$b.tm2 -O/dev/null" >/dev/null 2>&1
+  r2=$(mean_ms "$b.json" 0); es=$(mean_ms "$b.json" 1); fl=$(mean_ms "$b.json" 2)
+  step="-"; [ -n "$previous" ] && step=$(ratio $r2 $previous)
+  echo "| $n | $r2 | $step | $es | $(ratio $r2 $es) | $fl |"
+  previous=$r2
+done
+echo
+
+echo "## Exact minimisation: REDUCE -M beside espresso and espresso -Dexact (whole process, median of $runs runs, ms)"
+echo
+echo "Terms: distinct product terms / terms over all outputs. \"Per output\": every output has no more terms"
+echo "with -M than in that result (what a PAL's product lines count). espresso -Dexact is given ${exact_limit:=60} s."
+echo
+echo "| block | M ms | R2 ms | espresso ms | espresso -Dexact ms | M/espresso | M | R2 | espresso | espresso -Dexact | per output <= espresso | per output <= -Dexact |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+for b in fpla_0 fpla_1 fpla_2 pal_0 pal_1 pal_2 wide_100 wide_250 wide_500 cmp6 dec12 ntaut_0 ntaut_1 width_14 width_16; do
+  inputs=$(sed -n 's/^\.i //p' $b.pla)
+  cmds=("$reduce -M -I$b.tm2 -O/dev/null" "$reduce -R2 -I$b.tm2 -O/dev/null" "$espresso $b.pla")
+  exact_done=no
+  if timeout "$exact_limit" "$espresso" -Dexact $b.pla > $b.exact 2>/dev/null; then
+    exact_done=yes
+    cmds+=("$espresso -Dexact $b.pla")
+  fi
+  hyperfine -N --warmup 1 --runs "$runs" --export-json "$b.m.json" "${cmds[@]}" >/dev/null 2>&1
+  m=$(mean_ms "$b.m.json" 0); r2=$(mean_ms "$b.m.json" 1); es=$(mean_ms "$b.m.json" 2)
+  "$reduce" -M -I$b.tm2 -O$b.mx.tm3 2>/dev/null
+  "$reduce" -R2 -I$b.tm2 -O$b.r2.tm3 2>/dev/null
+  "$espresso" $b.pla > $b.esp
+  if [ $exact_done = yes ]; then
+    ex=$(mean_ms "$b.m.json" 3); exterms=$(count espresso $b.exact); exle=$(count le $b.mx.tm3 $b.exact "$inputs")
+  else
+    ex="over ${exact_limit} s"; exterms="-"; exle="-"
+  fi
+  echo "| $b | $m | $r2 | $es | $ex | $(ratio $m $es) | $(count reduce $b.mx.tm3) | $(count reduce $b.r2.tm3) | $(count espresso $b.esp) | $exterms | $(count le $b.mx.tm3 $b.esp "$inputs") | $exle |"
+done
+echo
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
