@@ -46,6 +46,9 @@ const char driver_usage[] =
     "  -l                      write a listing: per device the pin-out, modes, placed\n"
     "                          equations and a fuse plot (<design>.lst)\n"
     "  --listing FILE          write the listing to FILE\n"
+    "  --for GAL               move the design onto a GAL16V8, GAL20V8 or GAL22V10:\n"
+    "                          compile it for its own part, read the fuse file back\n"
+    "                          with JED2VOLM for the GAL and compile that\n"
     "  -h, --help              show this text\n";
 
 namespace {
@@ -153,6 +156,12 @@ driver_options parse_driver_arguments(const std::vector<std::string>& args) {
             o.listing_file = value(a);
         } else if (a == "-p" || a == "--pal") {
             o.pal = true;
+        } else if (a == "--for") {
+            std::string gal = value(a);
+            std::transform(gal.begin(), gal.end(), gal.begin(), [](unsigned char c) { return std::toupper(c); });
+            if (gal != "GAL16V8" && gal != "GAL20V8" && gal != "GAL22V10")
+                throw std::invalid_argument("volm: --for takes GAL16V8, GAL20V8 or GAL22V10, not '" + args[i] + "'");
+            o.target = gal;
         } else if (a == "-o" || a == "--output") {
             o.output_dir = value(a);
         } else if (a == "-d" || a == "--devices") {
@@ -427,7 +436,64 @@ bool same_file(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
+namespace {
+
+// --for: the JEDEC file of the design's own part is the one description of
+// its function that every source language reaches, so the move goes
+// through it rather than through each translator. The work folder (kept
+// with -k) holds the first run and the GAL's source.
+int run_moved(const driver_options& o, const std::string& program_dir) {
+    std::error_code ec;
+    const std::string base = stem_of(o.design);
+    fs::create_directories(o.output_dir, ec);
+    // Absolute: JED2VOLM runs in the work folder.
+    const fs::path work = fs::absolute(fs::path(o.output_dir) / (base + "~for"), ec);
+    fs::remove_all(work, ec);
+    auto finish = [&](int code) {
+        if (!o.keep) fs::remove_all(work, ec);
+        return code;
+    };
+    driver_options own = o;
+    own.target.clear();
+    own.output_dir = (work / "own").string();
+    own.listing = own.generate = false;
+    own.listing_file.clear();
+    int code = run_chain(own, program_dir);
+    if (code != 0) {
+        std::cerr << "volm: " << o.design << " does not compile for its own part; it is not moved onto the "
+                  << o.target << "\n";
+        return finish(1);
+    }
+    const fs::path jedec = work / "own" / (base + ".jed");
+    if (!fs::is_regular_file(jedec, ec)) {
+        std::cerr << "volm: --for moves a design of one PAL, GAL or FPLA; " << o.design << " gave no " << base
+                  << ".jed\n";
+        return finish(1);
+    }
+    const std::string reader = (fs::path(program_dir) / "jed2volm").string();
+    if (access(reader.c_str(), X_OK) != 0) {
+        std::cerr << "volm: JED2VOLM is not built (no jed2volm next to volm); the design is not moved\n";
+        return finish(1);
+    }
+    const fs::path moved = work / (base + ".vlm");
+    std::cerr << "\nvolm: " << o.design << " compiled for its own part, " << base << ".jed read back for the "
+              << o.target << " by JED2VOLM\n";
+    int rc = run_program(reader, {jedec.string(), "--for", o.target, "-o", moved.string()}, work.string());
+    if (rc != 0) {
+        std::cerr << "volm: JED2VOLM cannot move " << o.design << " onto the " << o.target << "; no fuse file for it\n";
+        return finish(1);
+    }
+    driver_options gal = o;
+    gal.target.clear();
+    gal.pal = false;
+    gal.design = moved.string();
+    return finish(run_chain(gal, program_dir));
+}
+
+}  // namespace
+
 int run_chain(const driver_options& o, const std::string& program_dir) {
+    if (!o.target.empty()) return run_moved(o, program_dir);
     std::error_code ec;
     // Error-code forms throughout: a name the system refuses (a component
     // over 255 bytes, a loop of links) is reported, never thrown.

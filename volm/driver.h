@@ -41,6 +41,7 @@ struct driver_options {
     bool listing = false;          // write the listing (docs/parse.md) after ARRAYGEN
     std::string listing_file;      // its name; empty: <design>.lst in the output folder
     bool pal = false;              // the design is a PAL-assembler source, whatever its extension
+    std::string target;            // --for: the GAL the design is moved onto (GAL16V8, GAL20V8, GAL22V10)
     bool help = false;
 };
 
@@ -87,7 +88,10 @@ struct chain_step {
 
 const std::vector<chain_step>& chain_steps();
 
-// Runs the chain; messages go to standard error. Returns the exit code:
+// Runs the chain; messages go to standard error. With a target (--for) the
+// design is first compiled for its own part in a work folder, its JEDEC
+// file read back by JED2VOLM for the GAL, and that source compiled into the
+// output folder (docs/reading-parts.md). Returns the exit code:
 // 0 when every pass that exists ran cleanly, 1 when a pass failed, the
 // design holds nothing to build or the driver could not start a pass, 2
 // when the chain ran but a test vector of the design fails.

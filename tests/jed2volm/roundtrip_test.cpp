@@ -210,6 +210,45 @@ TEST(Retarget, TheTwentyXRegistersExclusiveOrIsOneSumOnTheGal22v10OrRefusedNamin
     }
 }
 
+// `volm old.pal --for GAL`: the PAL source compiled for its own part, read
+// back and compiled for the GAL, must program what the PAL programs, and
+// its function table must pass on the GAL; a PAL the GAL cannot take is
+// refused with JED2VOLM's reason and leaves no fuse file.
+TEST(Retarget, APalSourceCompiledForAGalProgramsThePalsFunction) {
+    const fs::path fixtures = fs::path(VOLM_SOURCE_DIR) / "tests" / "pal2volm" / "fixtures";
+    // The output folder relative, as a user gives it.
+    auto volm = [](const fs::path& source, const std::string& extra, const fs::path& folder) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        return run_program(std::string("'") + VOLM_PROGRAM + "' '" + source.string() + "' -o '" + fs::relative(folder).string() + "'" + extra,
+                           folder.parent_path() / (folder.filename().string() + ".log"));
+    };
+    for (const auto& [file, gal] : {std::pair{"counter16r4", "GAL16V8"}, std::pair{"select20l8", "GAL20V8"}}) {
+        const fs::path source = fixtures / (std::string(file) + ".pal");
+        const fs::path base = fs::current_path() / "tmp_jed_pal_for" / file;
+        chain_result pal = volm(source, "", base / "pal");
+        ASSERT_EQ(pal.code, 0) << pal.messages;
+        chain_result moved = volm(source, std::string(" --for ") + gal, base / "gal");
+        ASSERT_EQ(moved.code, 0) << moved.messages;
+        EXPECT_NE(moved.messages.find(std::string("read back for the ") + gal), std::string::npos) << moved.messages;
+        std::ostringstream quiet;
+        passlib::set_err(&quiet);
+        read_design original = read_fuses(slurp(base / "pal" / (std::string(file) + ".jed")), "");
+        read_design again = read_fuses(slurp(base / "gal" / (std::string(file) + ".jed")), gal);
+        passlib::set_err(nullptr);
+        EXPECT_EQ(again.family, gal);
+        function_verdict v = compare_function(*original.device, original.fuses, *again.device, again.fuses);
+        std::cout << "  " << file << ".pal --for " << gal << " (" << again.part << "): " << verdict_text(v) << "\n";
+        EXPECT_TRUE(v.same) << file << ": " << v.difference;
+        EXPECT_FALSE(fs::exists(base / "gal" / (std::string(file) + "~for"))) << "work folder left behind";
+    }
+    const fs::path base = fs::current_path() / "tmp_jed_pal_for" / "toggle20x10";
+    chain_result refused = volm(fixtures / "toggle20x10.pal", " --for GAL16V8", base);
+    EXPECT_EQ(refused.code, 1) << refused.messages;
+    EXPECT_NE(refused.messages.find("moves only onto a part of as many pins"), std::string::npos) << refused.messages;
+    EXPECT_FALSE(fs::exists(base / "toggle20x10.jed"));
+}
+
 // The vendor's conversions of a PAL10H8 and a PAL10L8: the PAL map is built
 // from the GAL file's own equations (its design written for the PAL), moved
 // back onto the GAL16V8 by JED2VOLM and volm, and must program what the

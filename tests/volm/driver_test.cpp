@@ -40,6 +40,9 @@ TEST(driver_options, accepted_and_refused_command_lines) {
         {{"d.vlm", "-r", "3", "-t", "87", "-o", "out", "-d", "devs", "-k"}, nullptr},
         {{"--reduce", "0", "--type", "JEDEC", "--keep", "d.pal"}, nullptr},
         {{"-p", "d.asm"}, nullptr},
+        {{"d.pal", "--for", "gal22v10"}, nullptr},
+        {{"d.pal", "--for", "P16L8"}, "volm: --for takes GAL16V8, GAL20V8 or GAL22V10, not 'P16L8'"},
+        {{"d.pal", "--for"}, "volm: --for needs a value"},
         {{}, "volm: no design given"},
         {{"d.vlm", "-r", "4"}, "volm: reduction choices are 0, 1, 2, 3, not 4"},
         {{"d.vlm", "-r", "x"}, "volm: -r needs a number, not 'x'"},
@@ -67,6 +70,8 @@ TEST(driver_options, accepted_and_refused_command_lines) {
     EXPECT_TRUE(o.keep);
     EXPECT_FALSE(o.pal);
     EXPECT_TRUE(volm::parse_driver_arguments({"--pal", "d.txt"}).pal);
+    EXPECT_EQ(o.target, "");
+    EXPECT_EQ(volm::parse_driver_arguments({"d.pal", "--for", "gal16v8"}).target, "GAL16V8");
 }
 
 class chain : public ::testing::Test {
