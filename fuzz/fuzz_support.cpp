@@ -116,4 +116,17 @@ bool split_device(std::string_view data, std::string_view& device, std::string_v
     return true;
 }
 
+int run_with(int (*run)(int, const char* const*), const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return run(static_cast<int>(argv.size()), argv.data());
+}
+
+int translate_bytes(int (*translate_source)(std::istream&, const std::string&, const std::string&, std::string&),
+                    std::string_view input, const std::string& file_name) {
+    std::istringstream in{std::string(input)};
+    std::string vlm;
+    return translate_source(in, file_name, "in", vlm);
+}
+
 }  // namespace volm_fuzz

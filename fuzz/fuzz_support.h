@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace volm_fuzz {
 
@@ -37,6 +39,15 @@ std::string described_part(std::string_view description);
 // Splits a combined input at its first NUL byte: the text before it is a
 // device description, the rest the pass's input. Returns false without one.
 bool split_device(std::string_view data, std::string_view& device, std::string_view& rest);
+
+// Runs a pass's entry point as its main would be run, on `args` (the
+// program's name first).
+int run_with(int (*run)(int, const char* const*), const std::vector<std::string>& args);
+
+// A translator's translate_source on fuzzed bytes in memory, named
+// `file_name` in its messages; returns its error count.
+int translate_bytes(int (*translate_source)(std::istream&, const std::string&, const std::string&, std::string&),
+                    std::string_view input, const std::string& file_name);
 
 inline std::string_view bytes(const uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};

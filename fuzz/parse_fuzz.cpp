@@ -3,17 +3,6 @@
 #include "parse/parse_pass.h"
 
 #include <string>
-#include <vector>
-
-namespace {
-
-int run_with(int (*run)(int, const char* const*), const std::vector<std::string>& args) {
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    return run(static_cast<int>(argv.size()), argv.data());
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace volm_fuzz;
