@@ -225,9 +225,27 @@ private:
             // complement of the other half: written so, it keeps to one sum.
             auto constant_true = [](const cube_sum& s) { return s.size() == 1 && is_true(s.front()); };
             if (out.has_xor && (constant_true(first) || constant_true(second))) {
-                if (constant_true(first)) first = second;
-                second.clear();
-                negated = !negated;
+                const bool first_true = constant_true(first);
+                const cube_sum& other = first_true ? second : first;
+                if (!target_ && out.negated && !other.empty() && !constant_true(other)) {
+                    // The pin is the other half itself, but the output is
+                    // fixed active low: written as one sum it reaches REDUCE
+                    // complemented and is multiplied out past the group's
+                    // lines. Kept as an exclusive OR, the always-true half
+                    // is a pin or its complement (two lines, as every X group
+                    // has), on a pin the other half reads so it is declared.
+                    const cube& c = other.front();
+                    std::size_t at = c.find_first_not_of('-');
+                    if (at == std::string::npos) at = 0;
+                    cube high(width, '-'), low(width, '-');
+                    high[at] = '1';
+                    low[at] = '0';
+                    (first_true ? first : second) = cube_sum{high, low};
+                } else {
+                    if (first_true) first = second;
+                    second.clear();
+                    negated = !negated;
+                }
             }
             if (out.has_xor && !first.empty() && !second.empty()) {
                 if (target_) {

@@ -88,11 +88,10 @@ trip travel(const std::string& jedec, const std::string& part, const std::string
 }
 
 // Open defects, still run and printed: on these the chain does not yet give
-// the function back (the 20X parts' exclusive OR is placed as one sum by
-// REDUCE when the design is read back; the GAL22V10 drives some outputs
-// moved from a PAL20L8 or PAL20X4 otherwise than the PAL).
+// the function back (the GAL22V10 drives some outputs moved from a PAL20L8
+// or PAL20X4 otherwise than the PAL).
 bool open_defect(const std::string& what) {
-    static const char* const known[] = {"p20x4", "p20x8", "p20x10", "p20l8 -> GAL22V10", "p20x4 -> GAL22V10"};
+    static const char* const known[] = {"p20l8 -> GAL22V10", "p20x4 -> GAL22V10"};
     return std::find(std::begin(known), std::end(known), what) != std::end(known);
 }
 
