@@ -343,6 +343,18 @@ read_design read_fuses(const std::string& jedec_text, const std::string& part) {
         if (name.empty()) fail(msg::no_part);
     }
     d.device = passlib::load_device(name);
+    // A header says "22V10" of a GAL as of a PAL; the fuse count (QF) tells
+    // them apart where the GAL of that name has a count of its own.
+    const long declared = declared_fuse_count(jedec_text);
+    if (part.empty() && declared >= 0 && declared != d.device->fuse_count && lower(name).rfind("gal", 0) != 0) {
+        std::size_t digits = name.find_first_of("0123456789");
+        std::string gal = digits == std::string::npos ? std::string() : "GAL" + name.substr(digits);
+        for (char& c : gal) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (gal == "GAL16V8" || gal == "GAL20V8" || gal == "GAL22V10") {
+            auto other = passlib::load_device(gal);
+            if (other->fuse_count == declared) d.device = std::move(other);
+        }
+    }
     if (d.device->kind == 'R') fail(msg::prom_part, d.device->part_name);
     auto read_map = [&] {
         d.fuses.assign(static_cast<std::size_t>(std::max<int32_t>(d.device->fuse_count, 0)), 0);
@@ -363,7 +375,6 @@ read_design read_fuses(const std::string& jedec_text, const std::string& part) {
     }
     d.part = d.device->part_name;
     d.pins = d.device->pin_count;
-    long declared = declared_fuse_count(jedec_text);
     if (declared >= 0 && declared != d.device->fuse_count)
         passlib::err() << text(msg::fuse_count_differs, std::to_string(declared), d.part + " " + std::to_string(d.device->fuse_count));
     for (int i = 0; i < d.pins; ++i) d.kind.push_back(kind_letter(d.device->pins[static_cast<std::size_t>(i)].pin_kind));

@@ -138,6 +138,27 @@ TEST(RoundTrip, EveryCorpusFileOfALibraryPartProgramsItsFunctionAgain) {
     EXPECT_GT(read, 0) << "no corpus file named a library part";
 }
 
+// A header that names a "22V10" with the GAL22V10's 5892 fuses (QF) is a
+// GAL22V10: read as the P22V10 (5828 fuses) its signature and mode fuses
+// would be too many, fuse by fuse.
+TEST(RoundTrip, AFileNamingA22v10WithTheGalsFuseCountIsReadAsTheGal) {
+    const fs::path f = fs::path(VOLM_SHARED_DIR) / "corpus" / "jed" / "RichCini__LomasBoards__Color_Magic__pals__u16__U16.jed";
+    if (!fs::exists(f)) GTEST_SKIP() << f << " not in the corpus";
+    const std::string jedec = slurp(f);
+    ASSERT_NE(jedec.find("QF5892"), std::string::npos);
+    std::ostringstream said;
+    passlib::set_err(&said);
+    read_design d = read_fuses(jedec, "");
+    passlib::set_err(nullptr);
+    EXPECT_EQ(d.part, "GAL22V10");
+    EXPECT_EQ(said.str().find("Too many fuses"), std::string::npos) << said.str();
+    EXPECT_EQ(said.str().find("Warning"), std::string::npos) << said.str();
+    // Named by -N, the part stays the one given.
+    passlib::set_err(&said);
+    EXPECT_EQ(read_fuses(jedec, "P22V10").part, "P22V10");
+    passlib::set_err(nullptr);
+}
+
 // Which GAL each PAL moves onto, and whether a random design on it can:
 // no GAL has an output on the P6L16's and P8L14's pins 1 to 3, nor the
 // GAL20V8 on pins 14 and 23; the 20X parts' exclusive ORs move only where
