@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
          "input, without -O it writes standard output; it asks for nothing.\n",
          {"gal2volm.md", "volm-language.md"}},
         ".pld",
-        false,
+        true,
         [](std::istream& in, const std::string& input_name, std::string& vlm) {
             return gal2volm::translate_source(in, input_name, pal2volm::module_name_of(input_name), vlm);
         }};

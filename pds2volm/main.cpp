@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
          "it reads standard input, without -O it writes standard output; it asks for nothing.\n",
          {"pds2volm.md", "volm-language.md"}},
         ".pds",
-        false,
+        true,
         [](std::istream& in, const std::string& input_name, std::string& vlm) {
             return pds2volm::translate_source(in, input_name, pal2volm::module_name_of(input_name), vlm);
         }};

@@ -32,6 +32,7 @@ const std::map<std::string, program_row> programs = {
     {"pal2volm", {"usage: pal2volm [-Iinfile] [-Ooutfile]", "PAL2VOLM Version 2.02a", true}},
     {"eqn2volm", {"usage: eqn2volm [-Iinfile] [-Ooutfile]", "EQN2VOLM Version 1.00", true}},
     {"pds2volm", {"usage: pds2volm [-Iinfile] [-Ooutfile]", "PDS2VOLM Version 1.00", true}},
+    {"gal2volm", {"usage: gal2volm [-Iinfile] [-Ooutfile]", "GAL2VOLM Version 1.00", true}},
     {"jedlist", {"usage: jedlist [-Iinfile] [-Ooutfile] [-Ndevicetype]", "JEDLIST Version 1.0", true}},
     {"jed2volm", {"usage: jed2volm file.jed [-N PART] [--for GAL] [-r0|-r2] [-o file.vlm]", "JED2VOLM Version 1.00", false}},
     {"vtlink", {"usage: vtlink [configfile]", "VTLINK Version " + suite, false}},
