@@ -305,17 +305,37 @@ bool test_model::build(const passlib::device_description& device, const uint8_t*
         for (model_pin& p : pins_)
             if (p.type & t_reg) p.type = static_cast<uint16_t>((p.type & ~t_low_types) | t_out);
     }
+    // The pins each phase visits. A plain input is one whose columns no
+    // register feeds back into; its functions never leave 0.
+    auto fed_back = [&](int c) {
+        for (const model_pin& p : pins_)
+            if (p.fb_first == c || p.fb_second == c) return true;
+        return false;
+    };
+    for (int i = 0; i < np; ++i) {
+        const model_pin& p = pins_[static_cast<std::size_t>(i)];
+        if (p.type & t_has_terms) term_pins_.push_back(i);
+        if (p.type & (t_reg | t_ireg)) register_pins_.push_back(i);
+        if (p.type == t_inp && p.col_true >= 0 && !fed_back(p.col_true) && !fed_back(p.col_comp))
+            plain_inputs_.push_back({i, p.col_true, p.col_comp});
+        else
+            other_pins_.push_back(i);
+    }
     return true;
 }
 
 // ---------------------------------------------------------------- simulation
 
-uint8_t test_model::level(uint8_t code) const {
-    switch (code) {
-    case c_0: case c_c: case c_p: case c_l: return 0;
-    case c_1: case c_k: case c_h: return 1;
-    case c_z: return hi_z_;
-    default: return dont_care_;
+void test_model::fill_levels() {
+    for (int code = 0; code < 16; ++code) {
+        uint8_t v = dont_care_;
+        switch (code) {
+        case c_0: case c_c: case c_p: case c_l: v = 0; break;
+        case c_1: case c_k: case c_h: v = 1; break;
+        case c_z: v = hi_z_; break;
+        default: break;
+        }
+        levels_[code] = v;
     }
 }
 
@@ -323,7 +343,19 @@ uint8_t test_model::applied_level(int pin_index) const {
     return level(applied(current_[pin_index]));
 }
 
+// A term's status from its mask and one word of column values: HIGH when
+// no intact fuse meets a LOW column, ~c when only column c does.
+static inline int16_t word_status(uint64_t mask, uint64_t columns) {
+    const uint64_t zeros = mask & ~columns;
+    // Selects rather than branches: which case a term is in changes from
+    // vector to vector.
+    int16_t s = static_cast<int16_t>(~std::countr_zero(zeros));
+    s = (zeros & (zeros - 1)) ? status_low : s;
+    return zeros ? s : status_high;
+}
+
 int16_t test_model::evaluate(int t) const {
+    if (words_ == 1) return word_status(term_mask_[static_cast<std::size_t>(t)], andin_[0]);
     const uint64_t* mask = term_mask_.data() + static_cast<std::size_t>(t) * words_;
     int found = -1;
     for (int w = 0; w < words_; ++w) {
@@ -346,13 +378,7 @@ void test_model::power_up() {
     for (uint64_t& w : andin_) w = 0;
 }
 
-void test_model::write_feedback(model_pin& p) {
-    set_column(p.fb_first, p.reg_value ^ 1);
-    set_column(p.fb_second, p.reg_value);
-}
-
 void test_model::combinational_inputs() {
-    const int np = pins();
     latch_gate_ = -1;
     latches_open_ = false;
     if (flags_ & m_input_latches) {
@@ -366,7 +392,13 @@ void test_model::combinational_inputs() {
             latches_open_ = g == c_0 || g == c_c || g == c_p || g == c_k || g == c_l;
         }
     }
-    for (int i = 0; i < np; ++i) {
+    // Plain inputs only drive their own two columns.
+    for (const plain_input& in : plain_inputs_) {
+        uint8_t lv = level(applied(current_[in.pin]));
+        set_column(in.col_true, lv);
+        set_column(in.col_comp, lv ^ 1);
+    }
+    for (int i : other_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
         p.functions = 0;
         uint8_t code = applied(current_[i]);
@@ -405,20 +437,42 @@ void test_model::combinational_inputs() {
 
 int test_model::or_evaluation(bool clocked_phase) {
     int changed = 0;
-    for (model_pin& p : pins_) {
-        if (!(p.type & t_has_terms)) continue;
+    for (int i : term_pins_) {
+        model_pin& p = pins_[static_cast<std::size_t>(i)];
         if (p.type & t_term_enable) status_[static_cast<std::size_t>(p.enable_term)] = evaluate(p.enable_term);
         // After the clock the statuses that decided a register's next
-        // state are kept; the settling rounds compute into scratch space.
-        int16_t* st = (clocked_phase && (p.type & t_reg)) ? scratch_.data() : status_.data();
+        // state are kept. Nothing reads a register's OR value again before
+        // the next vector recomputes it (the pin shows the register), so
+        // without a trace the settling rounds leave its terms alone; with
+        // one they compute them into scratch space, as the trace shows.
+        const bool reg_after_clock = clocked_phase && (p.type & t_reg);
+        if (reg_after_clock && !trace_) continue;
+        int16_t* st = reg_after_clock ? scratch_.data() : status_.data();
         uint8_t first = 0, second = 0;
         const int end = p.term_begin + p.term_count, split = p.term_begin + p.xor_split;
-        for (int t = p.term_begin; t < end; ++t) {
-            int16_t s = evaluate(t);
-            st[t] = s;
-            if (s == status_high) {
-                if (t < split) first = 1;
-                else second = 1;
+        if (words_ == 1) {
+            // One word of columns (every 16- and 20-pin part): the terms
+            // of the pin are consecutive masks.
+            const uint64_t columns = andin_[0];
+            const uint64_t* mask = term_mask_.data();
+            for (int t = p.term_begin; t < split; ++t) {
+                int16_t s = word_status(mask[t], columns);
+                st[t] = s;
+                first |= static_cast<uint8_t>(s == status_high);
+            }
+            for (int t = split; t < end; ++t) {
+                int16_t s = word_status(mask[t], columns);
+                st[t] = s;
+                second |= static_cast<uint8_t>(s == status_high);
+            }
+        } else {
+            for (int t = p.term_begin; t < end; ++t) {
+                int16_t s = evaluate(t);
+                st[t] = s;
+                if (s == status_high) {
+                    if (t < split) first = 1;
+                    else second = 1;
+                }
             }
         }
         uint8_t v = (p.type & t_xor) ? static_cast<uint8_t>(first ^ second) : first;
@@ -437,7 +491,7 @@ int test_model::asynchronous_step() {
     const bool preload = flags_ & m_ext_preload;
     if (!reset && !preset && !preload) return 0;
     int changed = 0;
-    for (int i = 0; i < pins(); ++i) {
+    for (int i : register_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
         if (!(p.type & t_reg)) continue;
         uint8_t old = p.reg_value;
@@ -471,9 +525,8 @@ int test_model::asynchronous_step() {
 
 int test_model::output_stage() {
     int changed = 0;
-    for (int i = 0; i < pins(); ++i) {
+    for (int i : term_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
-        if (!(p.type & t_has_terms)) continue;
         uint8_t v = (p.type & t_reg) ? p.reg_value : p.or_value;
         if (p.type & t_invert_after) v ^= 1;
         bool z = ((p.type & t_pin_enable) && pins_[static_cast<std::size_t>(p.enable_pin)].enabled == 0) ||
@@ -501,12 +554,23 @@ void test_model::trace_andin(std::ostream& o) const {
 }
 
 int test_model::settle(bool clocked_phase) {
+    // A round whose output stage ran and left every column as the round
+    // found it is followed by a round that changes nothing (the terms see
+    // the same columns, the registers and pins get the same values), so
+    // that round is not run; the trace still shows every round, and the
+    // last allowed round still counts as not settling when it changed
+    // something.
+    uint64_t before[4];
+    const bool shortcut = !trace_ && words_ <= 4;
     for (int round = 1; round <= settle_rounds; ++round) {
         if (trace_) trace_andin(*trace_);
+        if (shortcut) std::copy(andin_.begin(), andin_.end(), before);
         or_evaluation(clocked_phase);
         int changed = asynchronous_step();
-        if (changed == 0) changed = output_stage();
+        if (changed != 0) continue;
+        changed = output_stage();
         if (changed == 0) return 0;
+        if (shortcut && round < settle_rounds && std::equal(andin_.begin(), andin_.end(), before)) return 0;
     }
     return 1;
 }
@@ -517,7 +581,7 @@ void test_model::clocked_step() {
     if (reset) status_[static_cast<std::size_t>(reset_term_)] = evaluate(reset_term_);
     if (preset) status_[static_cast<std::size_t>(preset_term_)] = evaluate(preset_term_);
     const bool latches = flags_ & m_input_latches;
-    for (int i = 0; i < pins(); ++i) {
+    for (int i : register_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
         bool is_reg = p.type & t_reg;
         bool is_ireg = (p.type & t_ireg) && !latches;

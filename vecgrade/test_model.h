@@ -92,6 +92,7 @@ public:
     void set_levels(int dont_care, int hi_z) {
         dont_care_ = static_cast<uint8_t>(dont_care);
         hi_z_ = static_cast<uint8_t>(hi_z);
+        fill_levels();
     }
     int dont_care_level() const { return dont_care_; }
     int hi_z_level() const { return hi_z_; }
@@ -133,12 +134,12 @@ public:
     uint8_t column(int c) const { return static_cast<uint8_t>((andin_[static_cast<std::size_t>(c >> 6)] >> (c & 63)) & 1u); }
     void set_column(int c, uint8_t v) {
         if (c < 0) return;
-        uint64_t bit = uint64_t{1} << (c & 63);
+        const int shift = c & 63;
         uint64_t& w = andin_[static_cast<std::size_t>(c >> 6)];
-        w = v ? (w | bit) : (w & ~bit);
+        w = (w & ~(uint64_t{1} << shift)) | (uint64_t{v} << shift);
     }
     // Level of a value code: X the don't-care value, Z the Hi-Z value.
-    uint8_t level(uint8_t code) const;
+    uint8_t level(uint8_t code) const { return levels_[code & 15]; }
     // The status of one term at the current column values.
     int16_t evaluate(int t) const;
 
@@ -148,7 +149,10 @@ public:
     int or_evaluation(bool clocked_phase);
     int asynchronous_step();
     int output_stage();
-    void write_feedback(model_pin& p);
+    void write_feedback(model_pin& p) {
+        set_column(p.fb_first, p.reg_value ^ 1);
+        set_column(p.fb_second, p.reg_value);
+    }
     void set_current(const uint8_t* vector) { current_ = vector; }
 
     void trace_andin(std::ostream& o) const;
@@ -187,6 +191,7 @@ public:
 
 private:
     bool refuse() { return false; }
+    void fill_levels();
     int add_term(long first_fuse);
     void clear_term(long first_fuse) { cleared_terms_.push_back(static_cast<int>(first_fuse)); }
     bool fuse_selects(int32_t fuse, int sense) const;
@@ -201,6 +206,9 @@ private:
     std::vector<uint64_t> andin_;        // column values, one bit per column
     std::vector<int> column_pin_;        // pin index driving each column, pins() when none
     std::vector<int> cleared_terms_;
+    struct plain_input { int pin, col_true, col_comp; };
+    std::vector<plain_input> plain_inputs_;
+    std::vector<int> other_pins_, term_pins_, register_pins_;
     const uint8_t* fuses_ = nullptr;
     const passlib::device_description* device_ = nullptr;
     const uint8_t* current_ = nullptr;
@@ -217,6 +225,8 @@ private:
     int events_ = 0;
     uint16_t flags_ = 0;
     uint8_t dont_care_ = 0, hi_z_ = 0;
+    // The level of each value code, looked up once per pin and vector.
+    uint8_t levels_[16] = {0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
 }  // namespace vecgrade
