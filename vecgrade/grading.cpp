@@ -150,9 +150,12 @@ void grade(test_model& model, vector_list& user, fault_table& faults, bool cover
         const bool simulated = model.simulate(row, user.number(v)) == 0;
         if (simulated && compare_vector(model, row, user.number(v), trace.failures) == 0) {
             mark_vector(model, row, user.number(v), faults, trace.terms);
-            status.dot();
+            // Traces write between the dots: then each goes out at once.
+            if (trace.terms || trace.failures || model.tracing()) status.dot();
+            else status.queue_dot();
             continue;
         }
+        status.flush();
         passlib::err() << passlib::format_text(text(msg::vector_fails), status.column() != 0 ? "\nV" : "V", user.number(v));
         if (simulated) report_differences(model, row);
         user.truncate(v);
@@ -160,6 +163,7 @@ void grade(test_model& model, vector_list& user, fault_table& faults, bool cover
     }
     // What the rules leave, fault simulation may still find in the vectors
     // that passed.
+    status.flush();
     simulate_faults(model, user, faults);
     passlib::err() << "\n";
     status.reset();

@@ -19,13 +19,22 @@ bool blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c 
 
 }  // namespace
 
-out_reader::out_reader(std::istream& in, std::ostream* echo) : in_(in), echo_(echo) { advance(); }
+out_reader::out_reader(std::istream& in, std::ostream* echo) : in_(in), echo_(echo), block_(1 << 16) { advance(); }
+
+int out_reader::next_byte() {
+    if (at_ == filled_) {
+        at_ = 0;
+        filled_ = static_cast<std::size_t>(in_.rdbuf() ? in_.rdbuf()->sgetn(block_.data(), static_cast<std::streamsize>(block_.size())) : 0);
+        if (filled_ == 0) return std::char_traits<char>::eof();
+    }
+    return static_cast<unsigned char>(block_[at_++]);
+}
 
 // NUL, CR and DEL are dropped; Ctrl-Z ends the file; STX means the user
 // handed us a JEDEC file.
 void out_reader::advance() {
     for (;;) {
-        int c = in_.get();
+        int c = next_byte();
         if (c == std::char_traits<char>::eof() || c == ctrl_z) {
             current_ = eof;
             return;

@@ -61,9 +61,15 @@ private:
     std::string counted_string(int quote_code);
     [[noreturn]] void version_refused();
 
+    int next_byte();
+
     std::istream& in_;
     std::ostream* echo_;
     int current_ = -1;
+    // The input is read in blocks and parsed from memory: a character at a
+    // time through the stream costs more than the rest of a grading run.
+    std::vector<char> block_;
+    std::size_t at_ = 0, filled_ = 0;
 };
 
 // The applied and expected codes of a .out vector character.

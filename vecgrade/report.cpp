@@ -1,6 +1,7 @@
 #include "vecgrade/report.h"
 
-#include <map>
+#include <algorithm>
+#include <span>
 #include <ostream>
 #include <vector>
 
@@ -11,27 +12,51 @@ namespace vecgrade {
 namespace {
 
 // Fuse numbers, ten to a line, each line opened with its heading.
-void fuse_lines(std::ostream& o, const std::vector<int>& fuses, const char* heading) {
+void fuse_lines(std::ostream& o, std::span<const int> fuses, const char* heading) {
     for (std::size_t k = 0; k < fuses.size(); ++k) {
         if (k % 10 == 0) o << heading;
         o << passlib::format_text("%4d ", fuses[k]);
     }
 }
 
+// The entries (fuse numbers) of a fault table column grouped by the vector
+// number they hold, each group in fuse order.
+class by_vector {
+public:
+    explicit by_vector(const std::vector<int32_t>& table) {
+        int32_t top = 0;
+        for (int32_t v : table) top = std::max(top, v);
+        start_.assign(static_cast<std::size_t>(top) + 2, 0);
+        for (int32_t v : table)
+            if (v > 0) ++start_[static_cast<std::size_t>(v) + 1];
+        for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+        fuses_.resize(static_cast<std::size_t>(start_.back()));
+        std::vector<int> next(start_.begin(), start_.end() - 1);
+        for (std::size_t f = 0; f < table.size(); ++f)
+            if (table[f] > 0) fuses_[static_cast<std::size_t>(next[static_cast<std::size_t>(table[f])]++)] = static_cast<int>(f);
+    }
+    std::span<const int> of(int n) const {
+        if (n <= 0 || static_cast<std::size_t>(n) + 1 >= start_.size()) return {};
+        const std::size_t b = static_cast<std::size_t>(start_[static_cast<std::size_t>(n)]);
+        return {fuses_.data() + b, static_cast<std::size_t>(start_[static_cast<std::size_t>(n) + 1]) - b};
+    }
+
+private:
+    std::vector<int> start_, fuses_;
+};
+
 }  // namespace
 
 void write_report(std::ostream& o, const fault_table& faults, const vector_list& user, const vector_list& generated,
                   const report_options& options) {
     // The faults of each vector, by the number of the vector that first
-    // exposed them.
-    std::map<int, std::vector<int>> sa0, sa1;
+    // exposed them: one flat list in fuse order per kind, indexed by vector
+    // number (a map of lists cost an allocation per vector).
     std::vector<int> undetected0, undetected1;
+    const by_vector sa0(faults.sa0), sa1(faults.sa1);
     for (int f = 0; f < faults.slots(); ++f) {
-        int32_t a = faults.sa0[static_cast<std::size_t>(f)], b = faults.sa1[static_cast<std::size_t>(f)];
-        if (a > 0) sa0[a].push_back(f);
-        if (b > 0) sa1[b].push_back(f);
-        if (a == 0) undetected0.push_back(f);
-        if (b == 0) undetected1.push_back(f);
+        if (faults.sa0[static_cast<std::size_t>(f)] == 0) undetected0.push_back(f);
+        if (faults.sa1[static_cast<std::size_t>(f)] == 0) undetected1.push_back(f);
     }
     const fault_counts counts = faults.counts();
     long exposed = 0;
@@ -39,8 +64,7 @@ void write_report(std::ostream& o, const fault_table& faults, const vector_list&
     auto vector_lines = [&](const vector_list& list) {
         for (int v = 0; v < list.count(); ++v) {
             int n = list.number(v);
-            const std::vector<int>& zero = sa0[n];
-            const std::vector<int>& one = sa1[n];
+            const std::span<const int> zero = sa0.of(n), one = sa1.of(n);
             o << passlib::format_text("Vector %-2d", ++running);
             exposed += static_cast<long>(zero.size() + one.size());
             if (options.sorted) {

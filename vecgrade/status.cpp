@@ -6,12 +6,20 @@
 
 namespace vecgrade {
 
+void status_line::flush() {
+    if (dots_.empty()) return;
+    passlib::err() << dots_;
+    dots_.clear();
+}
+
 void status_line::label(const std::string& text) {
+    flush();
     passlib::err() << text;
     column_ = static_cast<int>(text.size());
 }
 
 void status_line::dot() {
+    flush();
     passlib::err() << '.';
     if (++column_ > 60) {
         passlib::err() << '\n';
@@ -19,7 +27,17 @@ void status_line::dot() {
     }
 }
 
+void status_line::queue_dot() {
+    dots_.push_back('.');
+    if (++column_ > 60) {
+        dots_.push_back('\n');
+        flush();
+        column_ = 0;
+    }
+}
+
 void status_line::end() {
+    flush();
     if (column_ != 0) passlib::err() << '\n';
     column_ = 0;
 }

@@ -10,13 +10,24 @@ class status_line {
 public:
     void label(const std::string& text);
     void dot();
+    // A dot written with the rest of its line (or at the next flush), for
+    // loops that write nothing else between their dots.
+    void queue_dot();
     void end();
     int column() const { return column_; }
     // Something else wrote a complete line: the column is back at 0.
-    void reset() { column_ = 0; }
+    void reset() {
+        flush();
+        column_ = 0;
+    }
+    // Writes the dots not yet written; call before writing anything else.
+    void flush();
 
 private:
     int column_ = 0;
+    // Dots since the last write: the error stream is unbuffered, and one
+    // write per dot cost as much as grading the vector.
+    std::string dots_;
 };
 
 }  // namespace vecgrade

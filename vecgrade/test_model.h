@@ -100,6 +100,7 @@ public:
     const passlib::device_description* device() const { return device_; }
     // Debug letter X: information while simulating.
     void set_trace(std::ostream* trace) { trace_ = trace; }
+    bool tracing() const { return trace_ != nullptr; }
 
     void power_up();
     // Simulates one vector (pin bytes, applied codes in the low nibble);
