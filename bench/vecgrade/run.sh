@@ -27,21 +27,49 @@ g++ -O2 -std=c++20 -I"$root" -I"$root/tests/vecgrade" "${defs[@]}" "$here/sim_be
 g++ -O2 -std=c++20 -I"$root" -I"$root/tests/vecgrade" "${defs[@]}" "$here/coverage_bench.cpp" "${support[@]}" \
   "${libs[@]}" -o "$work/coverage_bench"
 
+# The whole-process input: a 7-bit counter on a P16R8 with 100,000 test
+# vectors, taken through the chain once.
+python3 - "$work/long_count.vlm" <<'PY'
+import sys
+lines = ["module long_count;", "U1 device 'P16R8';", "CLK, CLR pin 1, 2;", "OE pin 11;",
+         "Q7, Q6, Q5, Q4, Q3, Q2, Q1, Q0 pin 12, 13, 14, 15, 16, 17, 18, 19;", "count = [Q6..Q0];",
+         "H, L, X, C = 1, 0, .X., .C.;", "equations", "    count := (count + 1) & !CLR;", "    Q7 := CLR;",
+         "test_vectors ([CLK, OE, CLR] -> [Q7, count])", "    [C, L, H] -> [1, 0];"]
+lines += ["    [C, L, L] -> [0, %d];" % (k % 128) for k in range(1, 100000)]
+open(sys.argv[1], "w").write("\n".join(lines + ["end long_count;"]) + "\n")
+PY
+env -u VOLMDEV "$build/bin/volm" "$work/long_count.vlm" -o "$work/long" -k >/dev/null 2>&1
+
 echo "## Simulation speed (100,000 vectors per run)"
 echo
-"$work/sim_bench" --benchmark_format=json --benchmark_min_time=1 > "$work/sim.json" 2>/dev/null
-python3 - "$work/sim.json" <<'PY'
+echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+VECGRADE_BENCH_OUT="$work/long/long_count.out" "$work/sim_bench" --benchmark_format=json --benchmark_min_time=1 \
+  > "$work/sim.json" 2>/dev/null
+(cd "$work/long" && VOLMDEV="$build/bin" hyperfine -N --warmup 2 --runs "${RUNS:-20}" --export-json "$work/whole.json" \
+  "$build/bin/vecgrade -Ilong_count.out -Llong_count.rpt -UC" >/dev/null 2>&1)
+python3 - "$work/sim.json" "$work/whole.json" <<'PY'
 import json, sys
 runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
 print("| run | ms per 100,000 vectors | vectors per second |")
 print("|---|---|---|")
 for name, b in runs.items():
     print("| %s | %.1f | %.0f |" % (name, b["real_time"], b["items_per_second"]))
+whole = json.load(open(sys.argv[2]))["results"][0]["median"] * 1000
+print("| whole process: vecgrade -Ilong_count.out -Llong_count.rpt -UC (hyperfine median) | %.1f | %.0f |" % (whole, 1e8 / whole))
+f, s = runs.get("plain_floor/P16R8"), runs.get("simulate/P16R8")
+if f and s:
+    print("\nsimulating / plain floor on P16R8: %.2f" % (s["real_time"] / f["real_time"]))
 for part in ("P16R8", "P16L8"):
     s, g = runs.get("simulate/" + part), runs.get("grade_vectors/" + part)
     if s and g:
         print("\ngrading / simulating alone on %s: %.2f" % (part, g["real_time"] / s["real_time"]))
+g = runs.get("grade_out")
+if g:
+    print("\nwhole process / grading the same vectors in process: %.2f" % (whole / g["real_time"]))
 PY
+echo
+echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "## Coverage of generated designs ($designs per part), iteration limit 25 against 255"
 echo

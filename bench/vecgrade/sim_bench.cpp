@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "design_maker.h"
 #include "vecgrade/fault_table.h"
@@ -201,18 +202,26 @@ void grade_out(benchmark::State& state) {
         state.SkipWithError("VECGRADE_BENCH_OUT names no readable .out file");
         return;
     }
+    // The whole of grading as a run does it (marking, then fault
+    // simulation of what the rules leave), its dots sent nowhere.
     fault_table faults;
-    int failed = 0;
+    vector_list user;
+    status_line status;
+    std::ostringstream sink;
+    passlib::set_err(&sink);
+    long kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
         faults.create(b.model);
+        user = b.vectors;
+        sink.str("");
         state.ResumeTiming();
-        b.model.power_up();
-        failed = 0;
-        for (int v = 0; v < b.vectors.count() && !failed; ++v)
-            failed = check_and_mark(b.model, b.vectors.row(v), b.vectors.number(v), faults, {});
+        grade(b.model, user, faults, true, status, {});
+        kept = user.count();
     }
-    state.counters["failed"] = failed;
+    passlib::set_err(nullptr);
+    state.counters["passed"] = static_cast<double>(kept);
+    state.counters["detected"] = static_cast<double>(faults.counts().detected);
     state.SetItemsProcessed(state.iterations() * b.vectors.count());
 }
 
