@@ -2,58 +2,11 @@
 
 #include <istream>
 
+#include "passlib/jedec_fields.h"
 #include "passlib/pass_framework.h"
 #include "vecgrade/messages.h"
 
 namespace vecgrade {
-
-namespace {
-
-constexpr int eof = -1;
-constexpr int stx = 0x02;
-constexpr int etx = 0x03;
-
-class jedec_chars {
-public:
-    explicit jedec_chars(std::istream& in) : in_(in) {}
-    // NUL and CR are dropped (lines may end in CR LF); Ctrl-Z ends the text.
-    int get() {
-        for (;;) {
-            int c = in_.get();
-            if (c == std::char_traits<char>::eof() || c == 26) return eof;
-            if (c == 0 || c == '\r') continue;
-            return c;
-        }
-    }
-
-private:
-    std::istream& in_;
-};
-
-bool blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; }
-
-int skip_blanks(jedec_chars& in, int c) {
-    while (blank(c)) c = in.get();
-    return c;
-}
-
-// Skips to the end of the field; returns the character after its "*".
-int skip_field(jedec_chars& in, int c) {
-    while (c != '*' && c != eof) c = in.get();
-    return c == eof ? eof : in.get();
-}
-
-long read_decimal(jedec_chars& in, int& c) {
-    c = skip_blanks(in, c);
-    long value = 0;
-    while (c >= '0' && c <= '9') {
-        if (value < 100000000) value = value * 10 + (c - '0');
-        c = in.get();
-    }
-    return value;
-}
-
-}  // namespace
 
 uint8_t jedec_applied_code(int c) {
     switch (c) {
@@ -76,72 +29,45 @@ uint8_t jedec_expected_code(int c) {
     }
 }
 
-jedec_contents read_jedec(std::istream& stream, uint8_t* fuses, long fuse_count, vector_list& list) {
-    jedec_contents result;
-    jedec_chars in(stream);
-    int c = in.get();
-    while (c != '*' && c != eof) {
-        if (c != stx && result.design_text.size() < design_text_limit) result.design_text.push_back(static_cast<char>(c));
-        c = in.get();
-    }
-    // Reading stays lenient, but a file cut short (a write that did not
-    // finish, an empty file) is said to be so: its fuses may be missing.
-    if (c == eof) {
-        passlib::err() << text(msg::truncated_jedec);
-        return result;
-    }
-    c = in.get();
+namespace {
+
+// VECGRADE reads any tool's or programmer's file: text-file characters,
+// VT a blank, only upper-case fields, nothing after the ETX, any fuse
+// character but 0 blown. It warns of unknown fields, fuses past the part
+// and a file cut short; the rest it reads on without a word.
+const passlib::jedec_rules vecgrade_jedec_rules{
+    .text_file_characters = true,
+    .vertical_tab_separates = true,
+    .lower_case_fields = false,
+    .etx_ends_fields = true,
+    .odd_value_blown = true,
+    .cut_default_applies = false,
+};
+
+}  // namespace
+
+jedec_contents read_jedec(std::istream& in, uint8_t* fuses, long fuse_count, vector_list& list) {
     const int pins = list.pins();
-    for (;;) {
-        c = skip_blanks(in, c);
-        if (c == eof) passlib::err() << text(msg::truncated_jedec);
-        if (c == eof || c == etx) break;
-        switch (c) {
-        case 'L': {
-            c = in.get();
-            long fuse = read_decimal(in, c);
-            for (; c != '*' && c != eof; c = in.get()) {
-                if (blank(c)) continue;
-                if (fuse >= fuse_count) passlib::err() << text(msg::too_many_fuses);
-                else fuses[fuse] = c == '0' ? 1 : 0;
-                ++fuse;
-            }
-            c = c == eof ? eof : in.get();
-            break;
+    passlib::jedec_handlers handlers;
+    handlers.event = [](passlib::jedec_event e, int c) {
+        switch (e) {
+        case passlib::jedec_event::file_ends_before_etx: passlib::err() << text(msg::truncated_jedec); break;
+        case passlib::jedec_event::unknown_field: passlib::err() << passlib::format_text(text(msg::illegal_field), c); break;
+        case passlib::jedec_event::fuse_beyond_map: passlib::err() << text(msg::too_many_fuses); break;
+        default: break;
         }
-        case 'F': {
-            c = skip_blanks(in, in.get());
-            if (c == eof) break;
-            uint8_t value = c == '0' ? 1 : 0;
-            for (long f = 0; f < fuse_count; ++f) fuses[f] = value;
-            c = skip_field(in, c == '*' ? c : in.get());
-            break;
+    };
+    // A field shorter than the pin count leaves the remaining pins X.
+    handlers.vector = [&](std::string_view cells) {
+        uint8_t* row = list.append(list.count() + 1);
+        for (std::size_t p = 0; p < static_cast<std::size_t>(pins) && p < cells.size(); ++p) {
+            const int c = static_cast<unsigned char>(cells[p]);
+            row[p] = pack(jedec_applied_code(c), jedec_expected_code(c));
         }
-        case 'V': {
-            c = in.get();
-            read_decimal(in, c);
-            c = skip_blanks(in, c);
-            uint8_t* row = list.append(list.count() + 1);
-            // A field shorter than the pin count leaves the remaining pins
-            // X: its "*" still ends it, so the next field is read as a field.
-            for (int p = 0; p < pins && c != '*' && c != eof; ++p) {
-                row[p] = pack(jedec_applied_code(c), jedec_expected_code(c));
-                c = in.get();
-            }
-            c = skip_field(in, c);
-            break;
-        }
-        case 'C': case 'D': case 'G': case 'M': case 'N': case 'P':
-        case 'Q': case 'R': case 'S': case 'T':
-            c = skip_field(in, c);
-            break;
-        default:
-            passlib::err() << passlib::format_text(text(msg::illegal_field), c);
-            c = skip_field(in, c);
-            break;
-        }
-    }
-    return result;
+    };
+    std::span<uint8_t> map(fuses, fuse_count > 0 ? static_cast<std::size_t>(fuse_count) : 0);
+    passlib::jedec_file file = passlib::read_jedec_fields(in, map, vecgrade_jedec_rules, handlers);
+    return {std::move(file.design_text)};
 }
 
 }  // namespace vecgrade
