@@ -1,5 +1,7 @@
 // The lenient JEDEC reader: the fuse values of the L fields (and the
-// default of an F field) for one part; every other field is skipped.
+// default of an F field) for one part; every other field is skipped. The
+// shared field reader reads under JEDLIST's rules, worded from JEDLIST's
+// messages.
 #pragma once
 
 #include <cstdint>
