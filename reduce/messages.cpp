@@ -32,6 +32,8 @@ const catalogue_entry catalogue[] = {
      "Note: %s is programmed as its complement, which the simple reductions bring to a sum of products\n"},
     {message_id::exact_minimum, "Exact Minimisation\n"},
     {message_id::exact_short_of_terms, "Note: %s needs %d product terms at the fewest; the part gives it %d\n"},
+    {message_id::exact_search_limit,
+     "Note: %s: the search for the fewest product terms stopped at its limit; %d terms, not proven minimum\n"},
     {message_id::exact_too_wide, "Note: %s has more than %d inputs: minimised with PRESTO, not proven minimum\n"},
 };
 

@@ -28,6 +28,7 @@ enum class message_id {
     complement_reduced,  // "Note: %s is programmed as its complement, ..."
     exact_minimum,       // "Exact Minimisation\n"
     exact_short_of_terms, // "Note: %s needs %d product terms at the fewest; the part gives it %d\n"
+    exact_search_limit,  // "Note: %s: the search for the fewest product terms stopped at its limit; ..."
     exact_too_wide,      // "Note: %s has more than %d inputs: minimised with PRESTO, not proven minimum\n"
 };
 

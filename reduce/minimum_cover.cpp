@@ -24,21 +24,71 @@ bool subset_of(const column_list& a, const column_list& b) {
 
 class covering_search {
 public:
-    explicit covering_search(int columns) : columns_(columns), mark_(static_cast<std::size_t>(columns), 0) {}
+    // `work` is the budget of row entries the reductions may scan, shared
+    // with the searches of independent parts.
+    covering_search(int columns, long long& work)
+        : columns_(columns), mark_(static_cast<std::size_t>(columns), 0), work_(work) {}
 
-    // The fewest columns meeting every row.
+    // The fewest columns meeting every row while the budget lasts; past it,
+    // the best cover found (never worse than the greedy one).
     std::vector<int> solve(std::vector<column_list> rows) {
-        best_.resize(static_cast<std::size_t>(columns_));
-        std::iota(best_.begin(), best_.end(), 0);
-        best_found_ = columns_ + 1;
+        best_ = irredundant(greedy(rows), rows);
+        best_found_ = static_cast<int>(best_.size());
         std::vector<int> chosen;
         search(std::move(rows), chosen);
         return best_;
     }
 
 private:
+    // Repeatedly the column meeting the most rows still open: a cover to
+    // bound the search from its start.
+    std::vector<int> greedy(const std::vector<column_list>& rows) {
+        std::vector<int> cover;
+        std::vector<char> open(rows.size(), 1);
+        std::size_t left = rows.size();
+        std::vector<int> met(static_cast<std::size_t>(columns_));
+        while (left > 0) {
+            std::fill(met.begin(), met.end(), 0);
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                if (open[r])
+                    for (int c : rows[r]) ++met[static_cast<std::size_t>(c)];
+            int best = static_cast<int>(std::max_element(met.begin(), met.end()) - met.begin());
+            cover.push_back(best);
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                if (open[r] && std::binary_search(rows[r].begin(), rows[r].end(), best)) {
+                    open[r] = 0;
+                    --left;
+                }
+        }
+        return cover;
+    }
+
+    // Drops the columns of a cover whose rows the others all meet, the last
+    // taken first (a greedy cover's late columns often make early ones
+    // redundant).
+    std::vector<int> irredundant(std::vector<int> cover, const std::vector<column_list>& rows) {
+        std::vector<int> meeting(rows.size(), 0);
+        for (int c : cover) mark_[static_cast<std::size_t>(c)] = 1;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int c : rows[r]) meeting[r] += mark_[static_cast<std::size_t>(c)];
+        for (std::size_t i = cover.size(); i-- > 0;) {
+            int c = cover[i];
+            bool needed = false;
+            for (std::size_t r = 0; r < rows.size() && !needed; ++r)
+                if (meeting[r] == 1 && std::binary_search(rows[r].begin(), rows[r].end(), c)) needed = true;
+            if (needed) continue;
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                if (std::binary_search(rows[r].begin(), rows[r].end(), c)) --meeting[r];
+            mark_[static_cast<std::size_t>(c)] = 0;
+            cover.erase(cover.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        for (int c : cover) mark_[static_cast<std::size_t>(c)] = 0;
+        return cover;
+    }
+
     void search(std::vector<column_list> rows, std::vector<int>& chosen) {
         progress_tick();
+        if (work_ < 0) return;
         const std::size_t chosen_before = chosen.size();
         if (!reduce_table(rows, chosen)) {
             chosen.resize(chosen_before);
@@ -53,6 +103,23 @@ private:
             return;
         }
         if (static_cast<int>(chosen.size()) + disjoint_rows(rows) >= best_found_) {
+            chosen.resize(chosen_before);
+            return;
+        }
+        // Rows that share no column, directly or through other rows, are
+        // separate problems: their minima add up, and searching them one by
+        // one avoids multiplying their branches.
+        std::vector<std::vector<column_list>> parts = independent_parts(rows);
+        if (parts.size() > 1) {
+            for (std::vector<column_list>& part : parts) {
+                covering_search inner(columns_, work_);
+                std::vector<int> part_best = inner.solve(std::move(part));
+                chosen.insert(chosen.end(), part_best.begin(), part_best.end());
+            }
+            if (static_cast<int>(chosen.size()) < best_found_) {
+                best_found_ = static_cast<int>(chosen.size());
+                best_ = chosen;
+            }
             chosen.resize(chosen_before);
             return;
         }
@@ -87,6 +154,7 @@ private:
     bool reduce_table(std::vector<column_list>& rows, std::vector<int>& chosen) {
         for (bool changed = true; changed && !rows.empty();) {
             changed = false;
+            for (const column_list& row : rows) work_ -= static_cast<long long>(row.size());
             // Every row with one column left: take those columns at once.
             std::vector<int> forced;
             for (const column_list& row : rows) {
@@ -157,6 +225,33 @@ private:
         return true;
     }
 
+    // The rows grouped by the columns that connect them.
+    std::vector<std::vector<column_list>> independent_parts(std::vector<column_list>& rows) {
+        std::vector<int> parent(static_cast<std::size_t>(columns_));
+        std::iota(parent.begin(), parent.end(), 0);
+        auto root = [&parent](int c) {
+            while (parent[static_cast<std::size_t>(c)] != c) {
+                parent[static_cast<std::size_t>(c)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(c)])];
+                c = parent[static_cast<std::size_t>(c)];
+            }
+            return c;
+        };
+        for (const column_list& row : rows)
+            for (std::size_t i = 1; i < row.size(); ++i) parent[static_cast<std::size_t>(root(row[i]))] = root(row[0]);
+        std::vector<int> part_of(static_cast<std::size_t>(columns_), -1);
+        std::vector<std::vector<column_list>> parts;
+        for (column_list& row : rows) {
+            int& part = part_of[static_cast<std::size_t>(root(row[0]))];
+            if (part < 0) {
+                part = static_cast<int>(parts.size());
+                parts.emplace_back();
+            }
+            parts[static_cast<std::size_t>(part)].push_back(std::move(row));
+        }
+        if (parts.size() == 1) rows = std::move(parts.front());
+        return parts;
+    }
+
     // Rows that share no column each need a column of their own: a lower
     // bound on the columns still to take.
     int disjoint_rows(const std::vector<column_list>& rows) {
@@ -182,6 +277,7 @@ private:
 
     int columns_;
     std::vector<char> mark_;  // scratch, all zero between uses
+    long long& work_;
     std::vector<int> best_;
     int best_found_ = 0;
 };
@@ -196,7 +292,8 @@ void for_each_minterm(const small_cube& cube, int inputs, auto&& visit) {
 
 }  // namespace
 
-std::vector<small_cube> minimum_cover(const truth_table& function, int inputs) {
+std::vector<small_cube> minimum_cover(const truth_table& function, int inputs, bool* proven) {
+    if (proven) *proven = true;
     std::vector<small_cube> primes = prime_implicants(function, inputs);
     if (primes.size() <= 1) return primes;
     const std::size_t minterms = std::size_t{1} << inputs;
@@ -231,9 +328,12 @@ std::vector<small_cube> minimum_cover(const truth_table& function, int inputs) {
         });
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    if (!rows.empty())
-        for (int c : covering_search(static_cast<int>(column_prime.size())).solve(std::move(rows)))
+    if (!rows.empty()) {
+        long long work = exact_search_budget;
+        for (int c : covering_search(static_cast<int>(column_prime.size()), work).solve(std::move(rows)))
             taken[static_cast<std::size_t>(column_prime[static_cast<std::size_t>(c)])] = true;
+        if (proven && work < 0) *proven = false;
+    }
     std::vector<small_cube> cover;
     for (std::size_t p = 0; p < primes.size(); ++p)
         if (taken[p]) cover.push_back(primes[p]);

@@ -69,12 +69,13 @@ public:
     // The fewest terms for every output column on its own; false (and
     // nothing changed) when the run has more inputs than the exact search
     // takes.
-    bool run_exact() {
-        if (input_keys_.size() > static_cast<std::size_t>(exact_input_limit)) return false;
+    exact_result run_exact() {
+        if (input_keys_.size() > static_cast<std::size_t>(exact_input_limit)) return exact_result::too_wide;
         cube_cover working(static_cast<int>(input_keys_.size()), output_count_);
         if (!input_keys_.empty()) build(working);
-        write_back(exact_cover(working));
-        return true;
+        bool proven = true;
+        write_back(exact_cover(working, proven));
+        return proven ? exact_result::proven : exact_result::search_limit;
     }
 
 private:
@@ -148,7 +149,7 @@ private:
 
     // Rows of the result: the chosen primes of every column, a prime shared
     // by several columns on one row.
-    static cube_cover exact_cover(const cube_cover& working) {
+    static cube_cover exact_cover(const cube_cover& working, bool& proven) {
         const int inputs = working.inputs();
         cube_cover result(inputs, working.outputs());
         std::vector<small_cube> row_cubes;
@@ -166,7 +167,10 @@ private:
                 truth_table minterms = cube_minterms(cube, inputs);
                 for (std::size_t w = 0; w < function.size(); ++w) function[w] |= minterms[w];
             }
-            for (const small_cube& cube : minimum_cover(function, inputs)) {
+            bool column_proven = true;
+            std::vector<small_cube> cover = minimum_cover(function, inputs, &column_proven);
+            proven = proven && column_proven;
+            for (const small_cube& cube : cover) {
                 auto at = std::find(row_cubes.begin(), row_cubes.end(), cube);
                 if (at == row_cubes.end()) {
                     std::vector<uint64_t> image = result.blank_row();
@@ -288,12 +292,21 @@ void minimise_records(record_list& records, std::size_t first, std::size_t limit
 
 void minimise_block(record_list& records) { minimise_records(records, 0, whole_block_limit); }
 
-bool minimise_exact(record_list& records, std::size_t index) {
+namespace {
+std::size_t term_count(const output_record& record) { return record.first_sum.size() + record.second_sum.size(); }
+}  // namespace
+
+exact_result minimise_exact(record_list& records, std::size_t index) {
     containment_test test;
-    presto_run run(records, index, 1, test);
-    if (run.run_exact()) return true;
-    minimise_records(records, index, 1);
-    return false;
+    record_list presto;
+    presto.push_back(std::make_unique<output_record>(*records[index]));
+    exact_result result = presto_run(records, index, 1, test).run_exact();
+    if (result == exact_result::proven) return result;
+    // Without a proof PRESTO's cover stands beside the search's best.
+    minimise_records(presto, 0, 1);
+    if (result == exact_result::too_wide || term_count(*presto[0]) < term_count(*records[index]))
+        records[index] = std::move(presto[0]);
+    return result;
 }
 
 }  // namespace reduce

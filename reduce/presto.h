@@ -25,9 +25,11 @@ void minimise_records(record_list& records, std::size_t first, std::size_t limit
 
 // The exact mode for one record: the fewest product terms for each of its
 // sums (each its own output), proven minimum, when the record has at most
-// 16 input signals; otherwise PRESTO for the record alone. Returns whether
-// the exact search ran.
-bool minimise_exact(record_list& records, std::size_t index);
+// 16 input signals and the covering search ends within its budget. A record
+// too wide gets PRESTO alone; one whose search stops at its budget gets the
+// search's best cover or PRESTO's, whichever has fewer terms.
+enum class exact_result { proven, search_limit, too_wide };
+exact_result minimise_exact(record_list& records, std::size_t index);
 
 // Replaces the covering test of the runs for the whole process (nullptr
 // restores the exact fast test): measurements run whole REDUCE processes

@@ -335,13 +335,18 @@ private:
             say(text(message_id::exact_minimum));
             reset_progress();
             for (std::size_t i = 0; i < records.size(); ++i) {
-                if (minimise_exact(records, i)) {
+                exact_result result = minimise_exact(records, i);
+                const char* name = symbol(records[i]->output_signal).name.c_str();
+                if (result == exact_result::proven) {
                     note_short_of_terms(*records[i]);
                     continue;
                 }
                 end_open_line();
-                say(passlib::format_text(text(message_id::exact_too_wide), symbol(records[i]->output_signal).name.c_str(),
-                                         exact_input_limit));
+                if (result == exact_result::too_wide)
+                    say(passlib::format_text(text(message_id::exact_too_wide), name, exact_input_limit));
+                else
+                    say(passlib::format_text(text(message_id::exact_search_limit), name,
+                                             static_cast<int>(records[i]->first_sum.size() + records[i]->second_sum.size())));
             }
             end_dot_line();
         }

@@ -36,6 +36,7 @@ enum class text_id {
     minimise,
     minimised,
     minimised_exact,
+    minimised_unproven,
     flag_chose,
     registered_pins,
     no_registered_pins,
@@ -54,6 +55,8 @@ const struct {
                          "with fewer"},
     {text_id::minimised_exact, "; it is minimised exactly, so %d is the fewest terms it can have: choose a part "
                                "with more terms for it"},
+    {text_id::minimised_unproven, "; the exact minimiser could not prove its minimum (REDUCE's note): choose a part "
+                                  "with more terms for it"},
     {text_id::flag_chose, "; the design's flag chooses its reduction: -r 2 minimises it with PRESTO, or choose a "
                           "part with more terms for it"},
     {text_id::registered_pins, "the registered pins of the %s are %s"},
@@ -431,7 +434,9 @@ std::string terms_note(const error_context& c, const pass_error& e, const parse:
         int has = device->pin(pin->number).output_path.term_group.available_terms();
         note = format(text_id::terms, e.name.c_str(), pin->number, has, part.c_str(), has + e.count);
         // Minimised exactly, the count REDUCE passed on is the proven minimum.
-        if (c.reduction == exact_reduction) return note + format(text_id::minimised_exact, has + e.count);
+        if (c.reduction == exact_reduction)
+            return note + (c.unproven.count(e.name) ? text_of(text_id::minimised_unproven)
+                                                    : format(text_id::minimised_exact, has + e.count));
     } else {
         note = format(text_id::terms_unknown, e.name.c_str(), part.c_str());
     }
@@ -488,6 +493,18 @@ private:
 };
 
 }  // namespace
+
+std::set<std::string> read_unproven_outputs(const std::string& messages) {
+    std::set<std::string> names;
+    std::istringstream lines(messages);
+    const std::string note = "Note: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(note, 0) != 0 || line.find("not proven minimum") == std::string::npos) continue;
+        std::size_t end = line.find_first_of(" :", note.size());
+        names.insert(line.substr(note.size(), end - note.size()));
+    }
+    return names;
+}
 
 int report_pass_errors(const error_context& c, const std::vector<pass_error>& errors, std::ostream& out) {
     if (!c.positions || errors.empty()) return 0;

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,13 @@ struct error_context {
     std::string source;                         // the file to read the source lines from
     std::map<std::string, std::string> parts;   // device -> part, as the design gives it
     std::optional<int> reduction;               // REDUCE's choice, none when the design's flag chose
+    std::set<std::string> unproven;             // exact mode: outputs whose minimum REDUCE did not prove
     std::string out_dir;                        // where the passes run: their device search starts there
 };
+
+// The outputs REDUCE's exact mode names as not proven minimum ("Note: NAME
+// has more than ..." or "Note: NAME: the search ... stopped at its limit").
+std::set<std::string> read_unproven_outputs(const std::string& messages);
 
 // Writes every placed error of `errors` with its source line, caret and
 // note; returns how many it placed.

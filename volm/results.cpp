@@ -255,6 +255,8 @@ void run_results::place_errors(const std::string& pass, const std::string& messa
         report_unloadable_parts(context, read_unloadable_parts(messages), message);
         return;
     }
+    if (pass == "REDUCE") unproven_ = read_unproven_outputs(messages);
+    context.unproven = unproven_;
     if (!positions_) return;
     context.positions = &*positions_;
     context.parts = parts_;

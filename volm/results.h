@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,7 @@ private:
     std::string hex_extension_ = ".p88";
     bool translated_ = false;
     std::optional<int> reduction_;                // REDUCE's choice; none when the design's flag chose
+    mutable std::set<std::string> unproven_;      // outputs whose exact minimum REDUCE could not prove
     std::map<std::string, std::string> renamed_;  // pass's name -> final name
     std::vector<std::string> aside_;              // names put aside for the current pass
     std::vector<std::string> results_;            // final names of the device files

@@ -142,7 +142,7 @@ TEST(ExactCover, WideFunctionsAreCoveredByNoMoreTermsThanPresto) {
             truth_table m = reduce::cube_minterms(c, n);
             for (std::size_t w = 0; w < f.size(); ++w) f[w] |= m[w];
         }
-        ASSERT_TRUE(reduce::minimise_exact(block, 0));
+        ASSERT_EQ(reduce::minimise_exact(block, 0), reduce::exact_result::proven);
         reduce::minimise_records(presto, 0, 1);
         truth_table covered(f.size(), 0);
         if (block[0]->vars == std::vector<int>{reduce::key_one}) covered.assign(f.size(), n >= 6 ? ~0ull : (1ull << (1u << n)) - 1);
@@ -163,6 +163,29 @@ TEST(ExactCover, WideFunctionsAreCoveredByNoMoreTermsThanPresto) {
         ASSERT_EQ(covered, f) << "case " << i;
         ASSERT_LE(block[0]->first_sum.size(), presto[0]->first_sum.size()) << "case " << i;
     }
+    passlib::set_err(nullptr);
+}
+
+// Past 16 inputs the record gets PRESTO alone, and the caller learns that
+// the search did not run.
+TEST(ExactCover, SeventeenInputsFallBackToPresto) {
+    std::ostringstream quiet;
+    passlib::set_err(&quiet);
+    auto r = std::make_unique<reduce::output_record>();
+    r->output_signal = 100;
+    for (int k = 0; k < 17; ++k) r->vars.push_back(10 + 2 * k);
+    reduce::cube_term a(17, '-'), b(17, '-'), c(17, '-');
+    a[0] = '1', a[16] = '1';
+    b[0] = '1', b[16] = '0';
+    c[0] = '1', c[3] = '0';
+    r->first_sum = {a, b, c};
+    reduce::record_list exact, presto;
+    exact.push_back(std::make_unique<reduce::output_record>(*r));
+    presto.push_back(std::move(r));
+    EXPECT_EQ(reduce::minimise_exact(exact, 0), reduce::exact_result::too_wide);
+    reduce::minimise_records(presto, 0, 1);
+    EXPECT_EQ(exact[0]->first_sum, presto[0]->first_sum);
+    EXPECT_EQ(exact[0]->first_sum.size(), 1u);
     passlib::set_err(nullptr);
 }
 

@@ -268,6 +268,17 @@ TEST(pass_error_forms, each_form_is_read_back_as_itself_with_its_name) {
     }
 }
 
+// The exact mode's notes that withhold the claim of a minimum, beside one
+// that makes it.
+TEST(pass_error_forms, reduces_notes_name_the_outputs_whose_minimum_is_not_proven) {
+    EXPECT_EQ(volm::read_unproven_outputs(
+                  "Exact Minimisation\n"
+                  "Note: A has more than 16 inputs: minimised with PRESTO, not proven minimum\n"
+                  "Note: B: the search for the fewest product terms stopped at its limit; 12 terms, not proven minimum\n"
+                  "Note: C needs 9 product terms at the fewest; the part gives it 7\n"),
+              (std::set<std::string>{"A", "B"}));
+}
+
 TEST(pass_error_forms, other_lines_are_not_errors_about_the_design) {
     EXPECT_TRUE(volm::read_pass_errors("ARRAYGEN", "Logical error: fuse number '1234' is out of range\n"
                                                    "Intermediate file error: RG349\n"
