@@ -214,7 +214,20 @@ long child_peak_kb(int vectors, std::size_t& bytes) {
 // What PARSE holds per vector is a few bytes, not the tokens and syntax
 // tree of its text: a design of many vectors stays within a small multiple
 // of its size above what the process needs without it.
+#if defined(__SANITIZE_ADDRESS__)
+#define VOLM_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VOLM_UNDER_ASAN 1
+#endif
+#endif
+
 TEST(robustness, many_vectors_take_a_small_multiple_of_their_size_in_memory) {
+#ifdef VOLM_UNDER_ASAN
+    // AddressSanitizer's shadow memory and red zones multiply what a run
+    // holds; the bound is for the program as users build it.
+    GTEST_SKIP() << "memory is not measured under AddressSanitizer";
+#endif
     std::size_t idle_bytes = 0, bytes = 0;
     long idle = child_peak_kb(0, idle_bytes);
     long peak = child_peak_kb(200000, bytes);
