@@ -318,8 +318,44 @@ bool test_model::build(const passlib::device_description& device, const uint8_t*
         if (p.type & (t_reg | t_ireg)) register_pins_.push_back(i);
         if (p.type == t_inp && p.col_true >= 0 && !fed_back(p.col_true) && !fed_back(p.col_comp))
             plain_inputs_.push_back({i, p.col_true, p.col_comp});
-        else
+        else if (p.type != 0)  // supply and unconnected pins: nothing to do, functions stay 0
             other_pins_.push_back(i);
+    }
+    // A register whose pin reads nothing into the array (an output, or an
+    // i/o pin, whose columns carry the feedback) only writes its feedback
+    // at the start of a vector: those writes go after the other pins' as
+    // long as no other pin writes the same columns.
+    auto writes = [](const model_pin& p, int c) {
+        return c >= 0 && (p.col_true == c || p.col_comp == c || p.fb_first == c || p.fb_second == c);
+    };
+    auto feedback_only = [&](int i) {
+        const model_pin& p = pins_[static_cast<std::size_t>(i)];
+        if (!(p.type & t_reg) || (p.type & (t_inp | t_clk | t_clk_inp | t_ena | t_ireg))) return false;
+        for (int j : other_pins_)
+            if (j != i && (writes(pins_[static_cast<std::size_t>(j)], p.fb_first) ||
+                           writes(pins_[static_cast<std::size_t>(j)], p.fb_second)))
+                return false;
+        return true;
+    };
+    std::vector<int> rest;
+    for (int i : other_pins_) (feedback_only(i) ? feedback_pins_ : rest).push_back(i);
+    other_pins_ = rest;
+
+    if (words_ == 1) {
+        std::vector<int> seen(static_cast<std::size_t>(terms()), 0);
+        for (int i : term_pins_) {
+            const model_pin& p = pins_[static_cast<std::size_t>(i)];
+            for (int t = p.term_begin; t < p.term_begin + p.term_count; ++t) ++seen[static_cast<std::size_t>(t)];
+            if (p.type & t_term_enable) ++seen[static_cast<std::size_t>(p.enable_term)];
+        }
+        int n = 0;
+        while (n < terms() && seen[static_cast<std::size_t>(n)] == 1) ++n;
+        bool exact = true;
+        for (int t = n; t < terms(); ++t) exact = exact && seen[static_cast<std::size_t>(t)] == 0;
+        if (exact) {
+            flat_terms_ = n;
+            high_.assign(static_cast<std::size_t>((n + 63) / 64 + 1), 0);
+        }
     }
     return true;
 }
@@ -339,19 +375,64 @@ void test_model::fill_levels() {
     }
 }
 
+namespace {
+
+// The columns of a one-word part, kept in a register while a phase runs.
+struct word_columns {
+    uint64_t w;
+    void set(int c, uint8_t v) {
+        if (c < 0) return;
+        w = (w & ~(uint64_t{1} << c)) | (uint64_t{v} << c);
+    }
+    void feedback(const model_pin& p) {
+        set(p.fb_first, p.reg_value ^ 1);
+        set(p.fb_second, p.reg_value);
+    }
+};
+
+struct array_columns {
+    test_model* m;
+    void set(int c, uint8_t v) { m->set_column(c, v); }
+    void feedback(model_pin& p) { m->write_feedback(p); }
+};
+
+// Runs a phase on the columns as the part's width allows.
+template <class Phase>
+auto on_columns(int words, uint64_t* andin, test_model& m, Phase phase) {
+    if (words == 1) {
+        word_columns cols{andin[0]};
+        auto r = phase(cols);
+        andin[0] = cols.w;
+        return r;
+    }
+    array_columns cols{&m};
+    return phase(cols);
+}
+
+}  // namespace
+
 uint8_t test_model::applied_level(int pin_index) const {
     return level(applied(current_[pin_index]));
 }
 
 // A term's status from its mask and one word of column values: HIGH when
 // no intact fuse meets a LOW column, ~c when only column c does.
+static_assert(status_high == 1 && status_low == 0);
 static inline int16_t word_status(uint64_t mask, uint64_t columns) {
     const uint64_t zeros = mask & ~columns;
-    // Selects rather than branches: which case a term is in changes from
-    // vector to vector.
-    int16_t s = static_cast<int16_t>(~std::countr_zero(zeros));
-    s = (zeros & (zeros - 1)) ? status_low : s;
-    return zeros ? s : status_high;
+    // Arithmetic rather than branches or compares (the compiler turns
+    // selects and compares on `zeros` into a jump): which case a term is in
+    // changes from vector to vector. x | -x has its top bit set exactly
+    // when x is not 0. status_high is 1 and status_low 0, so the three
+    // cases combine with an OR.
+    const uint64_t rest = zeros & (zeros - 1);
+    const int any = static_cast<int>((zeros | (0 - zeros)) >> 63);
+    const int many = static_cast<int>((rest | (0 - rest)) >> 63);
+    const int one = any & (many ^ 1);
+    // The top bit keeps the count from ever seeing 0, which the compiler
+    // guards with a jump; it only matters when `one` is 0.
+    const int low = std::countr_zero(zeros | (uint64_t{1} << 63));
+    return static_cast<int16_t>((any ^ 1) | (-one & ~low));
 }
 
 int16_t test_model::evaluate(int t) const {
@@ -379,6 +460,15 @@ void test_model::power_up() {
 }
 
 void test_model::combinational_inputs() {
+    on_columns(words_, andin_.data(), *this, [&](auto& cols) {
+        combinational_inputs(cols);
+        return 0;
+    });
+}
+
+template <class Columns>
+void test_model::combinational_inputs(Columns& out) {
+    Columns cols = out;  // a local whose address is not taken stays in a register
     latch_gate_ = -1;
     latches_open_ = false;
     if (flags_ & m_input_latches) {
@@ -395,8 +485,8 @@ void test_model::combinational_inputs() {
     // Plain inputs only drive their own two columns.
     for (const plain_input& in : plain_inputs_) {
         uint8_t lv = level(applied(current_[in.pin]));
-        set_column(in.col_true, lv);
-        set_column(in.col_comp, lv ^ 1);
+        cols.set(in.col_true, lv);
+        cols.set(in.col_comp, lv ^ 1);
     }
     for (int i : other_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
@@ -410,14 +500,14 @@ void test_model::combinational_inputs() {
                 // An open latch follows the pin; a closed latch or an input
                 // register drives the value it holds.
                 if ((flags_ & m_input_latches) && latches_open_) p.reg_value = lv ^ 1;
-                set_column(p.col_true, p.reg_value ^ 1);
-                set_column(p.col_comp, p.reg_value);
+                cols.set(p.col_true, p.reg_value ^ 1);
+                cols.set(p.col_comp, p.reg_value);
             } else {
-                set_column(p.col_true, lv);
-                set_column(p.col_comp, lv ^ 1);
+                cols.set(p.col_true, lv);
+                cols.set(p.col_comp, lv ^ 1);
             }
         }
-        if (p.type & t_reg) write_feedback(p);
+        if (p.type & t_reg) cols.feedback(p);
         if ((p.type & (t_clk | t_clk_inp)) && i != latch_gate_) {
             p.edges = p.pulses = 0;
             if (code == c_c || code == c_k || ((code == c_1 || code == c_h) && p.pin_value == 0)) p.edges = 1;
@@ -433,9 +523,28 @@ void test_model::combinational_inputs() {
             p.pin_value = lv;
         }
     }
+    for (int i : feedback_pins_) {
+        model_pin& p = pins_[static_cast<std::size_t>(i)];
+        p.functions = 0;
+        cols.feedback(p);
+    }
+    out = cols;
+}
+
+// Whether any of the bits from..to-1 is set.
+static inline bool any_bit(const uint64_t* bits, int from, int to) {
+    if (from >= to) return false;
+    const int last = to - 1;
+    const uint64_t low = ~uint64_t{0} << (from & 63), high = ~uint64_t{0} >> (63 - (last & 63));
+    if ((from >> 6) == (last >> 6)) return (bits[from >> 6] & low & high) != 0;
+    if (bits[from >> 6] & low) return true;
+    for (int w = (from >> 6) + 1; w < (last >> 6); ++w)
+        if (bits[w]) return true;
+    return (bits[last >> 6] & high) != 0;
 }
 
 int test_model::or_evaluation(bool clocked_phase) {
+    if (!clocked_phase && flat_terms_ > 0) return or_evaluation_flat();
     int changed = 0;
     for (int i : term_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
@@ -483,7 +592,44 @@ int test_model::or_evaluation(bool clocked_phase) {
     return changed;
 }
 
+int test_model::or_evaluation_flat() {
+    // Every term of every pin, as in the loop below, without its per-pin
+    // work between terms: the statuses, then each pin's sums from the
+    // HIGH bits.
+    const uint64_t columns = andin_[0];
+    const uint64_t* mask = term_mask_.data();
+    int16_t* st = status_.data();
+    uint64_t* high = high_.data();
+    for (int w = 0; w * 64 < flat_terms_; ++w) {
+        uint64_t h = 0;
+        const int end = std::min(flat_terms_, w * 64 + 64);
+        for (int t = w * 64; t < end; ++t) {
+            const uint64_t zeros = mask[t] & ~columns;
+            st[t] = word_status(mask[t], columns);
+            h |= (((zeros | (0 - zeros)) >> 63) ^ 1) << (t & 63);
+        }
+        high[w] = h;
+    }
+    int changed = 0;
+    for (int i : term_pins_) {
+        model_pin& p = pins_[static_cast<std::size_t>(i)];
+        const int end = p.term_begin + p.term_count, split = p.term_begin + p.xor_split;
+        uint8_t v = any_bit(high, p.term_begin, split);
+        if (p.type & t_xor) v ^= static_cast<uint8_t>(any_bit(high, split, end));
+        if (p.type & t_invert_before) v ^= 1;
+        if (v != p.or_value) ++changed;
+        p.or_value = v;
+    }
+    return changed;
+}
+
 int test_model::asynchronous_step() {
+    return on_columns(words_, andin_.data(), *this, [&](auto& cols) { return asynchronous_step(cols); });
+}
+
+template <class Columns>
+int test_model::asynchronous_step(Columns& out) {
+    Columns cols = out;  // a local whose address is not taken stays in a register
     const bool reset = (flags_ & m_async_reset) && reset_term_ >= 0;
     const bool preset = (flags_ & m_async_preset) && preset_term_ >= 0;
     if (reset) status_[static_cast<std::size_t>(reset_term_)] = evaluate(reset_term_);
@@ -517,33 +663,47 @@ int test_model::asynchronous_step() {
                 p.functions = static_cast<uint16_t>((p.functions | f_preload) & ~(f_reset_would_change | f_preset_would_change));
             }
         }
-        write_feedback(p);
+        cols.feedback(p);
         if (p.reg_value != old) ++changed;
     }
+    out = cols;
     return changed;
 }
 
 int test_model::output_stage() {
+    return on_columns(words_, andin_.data(), *this, [&](auto& cols) { return output_stage(cols); });
+}
+
+template <class Columns>
+int test_model::output_stage(Columns& out) {
+    Columns cols = out;  // a local whose address is not taken stays in a register
     int changed = 0;
     for (int i : term_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
         uint8_t v = (p.type & t_reg) ? p.reg_value : p.or_value;
         if (p.type & t_invert_after) v ^= 1;
-        bool z = ((p.type & t_pin_enable) && pins_[static_cast<std::size_t>(p.enable_pin)].enabled == 0) ||
-                 ((p.type & t_term_enable) && status_[static_cast<std::size_t>(p.enable_term)] != status_high);
-        uint8_t value = z ? level_z : v;
+        // Whether a pin floats changes from vector to vector: bitwise
+        // rather than short-circuit, and Z (3) ORed over the 0 or 1.
+        const bool pin_off =
+            (p.type & t_pin_enable) ? pins_[static_cast<std::size_t>(p.enable_pin)].enabled == 0 : false;
+        const bool term_off =
+            (p.type & t_term_enable) ? status_[static_cast<std::size_t>(p.enable_term)] != status_high : false;
+        const bool z = pin_off | term_off;
+        static_assert(level_z == 3);
+        const uint8_t value = static_cast<uint8_t>(v | (level_z * static_cast<uint8_t>(z)));
         // A pin read back into the array drives its columns from what it
         // shows; when it floats, from the value applied to it. A registered
         // pin whose columns carry its register's feedback keeps them.
         if ((p.type & (t_io | t_out_prog)) && p.col_true >= 0 &&
             !((p.type & t_reg) && p.fb_first == p.col_true)) {
             uint8_t lv = z ? applied_level(i) : value;
-            set_column(p.col_true, lv);
-            set_column(p.col_comp, lv ^ 1);
+            cols.set(p.col_true, lv);
+            cols.set(p.col_comp, lv ^ 1);
         }
-        if (value != p.pin_value) ++changed;
+        changed += value != p.pin_value;
         p.pin_value = value;
     }
+    out = cols;
     return changed;
 }
 
@@ -576,6 +736,15 @@ int test_model::settle(bool clocked_phase) {
 }
 
 void test_model::clocked_step() {
+    on_columns(words_, andin_.data(), *this, [&](auto& cols) {
+        clocked_step(cols);
+        return 0;
+    });
+}
+
+template <class Columns>
+void test_model::clocked_step(Columns& out) {
+    Columns cols = out;  // a local whose address is not taken stays in a register
     const bool reset = (flags_ & m_sync_reset) && reset_term_ >= 0;
     const bool preset = (flags_ & m_sync_preset) && preset_term_ >= 0;
     if (reset) status_[static_cast<std::size_t>(reset_term_)] = evaluate(reset_term_);
@@ -610,8 +779,9 @@ void test_model::clocked_step() {
             p.reg_value = applied_level(i) ^ 1;
             p.functions = static_cast<uint16_t>((p.functions | f_preload) & ~(f_reset_would_change | f_preset_would_change));
         }
-        write_feedback(p);
+        cols.feedback(p);
     }
+    out = cols;
 }
 
 int test_model::simulate(const uint8_t* vector, int number) {

@@ -148,6 +148,7 @@ public:
     int settle(bool clocked_phase);
     void clocked_step();
     int or_evaluation(bool clocked_phase);
+    int or_evaluation_flat();
     int asynchronous_step();
     int output_stage();
     void write_feedback(model_pin& p) {
@@ -197,6 +198,14 @@ private:
     void clear_term(long first_fuse) { cleared_terms_.push_back(static_cast<int>(first_fuse)); }
     bool fuse_selects(int32_t fuse, int sense) const;
     uint8_t applied_level(int pin_index) const;
+    // The phases write columns through `Columns`: one local word when the
+    // columns fit in one (stores to the pins' byte fields may alias the
+    // column words, so writing them in place reloads and stores the word at
+    // every write), the column words themselves otherwise.
+    template <class Columns> void combinational_inputs(Columns& cols);
+    template <class Columns> void clocked_step(Columns& cols);
+    template <class Columns> int asynchronous_step(Columns& cols);
+    template <class Columns> int output_stage(Columns& cols);
     void combinational_inputs();
 
     std::vector<model_pin> pins_;
@@ -204,12 +213,17 @@ private:
     std::vector<uint64_t> term_mask_;    // words_ per term: the term's intact fuses by column
     std::vector<int16_t> status_;        // per term
     std::vector<int16_t> scratch_;       // per term, the clocked phase's statuses of registered pins
+    // One-word parts whose pins' terms and enable terms are the terms
+    // 0..flat_terms_-1: the phase before the clock evaluates them in one
+    // run, bit t of high_ set when term t is HIGH.
+    int flat_terms_ = 0;
+    std::vector<uint64_t> high_;
     std::vector<uint64_t> andin_;        // column values, one bit per column
     std::vector<int> column_pin_;        // pin index driving each column, pins() when none
     std::vector<int> cleared_terms_;
     struct plain_input { int pin, col_true, col_comp; };
     std::vector<plain_input> plain_inputs_;
-    std::vector<int> other_pins_, term_pins_, register_pins_;
+    std::vector<int> other_pins_, feedback_pins_, term_pins_, register_pins_;
     const uint8_t* fuses_ = nullptr;
     const passlib::device_description* device_ = nullptr;
     const uint8_t* current_ = nullptr;
