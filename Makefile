@@ -5,8 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-# The passes take file names of at most 63 characters, as they always have,
-# and the tests hand them absolute paths inside the checkout. The build
+# The passes take file names of at most 63 characters, and the tests hand them absolute paths inside the checkout. The build
 # therefore sees the checkout through a short link, wherever it lies.
 TOP := $(shell d=/tmp/v$$(printf '%s' '$(CURDIR)' | cksum | cut -c1-4); \
          if [ $$(printf '%s' '$(CURDIR)' | wc -c) -le 10 ]; then echo '$(CURDIR)'; exit; fi; \

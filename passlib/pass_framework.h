@@ -249,7 +249,7 @@ void write_banner(const char* pass_name, const char* version, const char* notice
 // The maker's notice line: begins and ends with a line break, so that the
 // messages after the banner start on a line of their own.
 extern const char notice_line[];
-// The text of the patch-message slot (empty as delivered).
+// The text of the banner's patch-message line (empty unless a build sets it).
 const char* patch_message();
 
 // Runs body(); a pass_error is written to the error stream and turned into

@@ -28,7 +28,7 @@ TEST(Tolerance, EachRuleTakesItsCaseWithOneWarning) {
         {"speed grade", "PAL16L8A\nT\nU\nV\n" + pins + "O12 = I1\n",
          "demo.pal:1: Warning 720: Part taken without the grade or letter case of its marking  16L8A as PAL16L8\n",
          "P16L8 device 'P16L8';\n"},
-        {"space and grade", "PAL 16R8B     PAL DESIGN SPECIFICATION\nT\nU\nV\n" + pins + "O12 = I1\n",
+        {"space and grade", "PAL 16R8B     BUS CONTROL PAL\nT\nU\nV\n" + pins + "O12 = I1\n",
          "demo.pal:1: Warning 720: Part taken without the grade or letter case of its marking  16R8B as PAL16R8\n",
          "P16R8 device 'P16R8';\n"},
         {"lower case and grade, after blank lines", "\n\n16l8B\nT\nU\nV\n" + pins + "O12 = I1\n",
