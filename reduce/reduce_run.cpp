@@ -1,5 +1,6 @@
 #include "reduce/reduce_run.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <exception>
@@ -36,6 +37,12 @@ void* run_job(void* argument) {
 }
 
 int with_large_stack(std::function<int()> body) {
+    // The run's thread allocates from the process heap, not from an arena
+    // of its own: a thread arena grows and shrinks by a system call every
+    // few pages, which cost a large sum its reading time again.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     stack_job job;
     job.body = std::move(body);
     pthread_attr_t attributes;

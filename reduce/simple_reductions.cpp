@@ -31,9 +31,33 @@ bool element_less(const product& a, const product& b);
 
 // Expands a subtree, complemented when `negate`, into its products. Every
 // product keeps its literals in any order: the tidying sorts them.
+//
+// The products of a subtree are appended to the sum being built, so a long
+// OR chain is one growing sum instead of a join per operator; and a product
+// (an AND chain of literals) is built in place, its literals appended,
+// instead of multiplying out sums of one product at every AND. Both give the
+// products the multiplying out gives (in another order, which the tidying
+// removes), and the progress ticks it gives: one per node, one per pair of
+// products multiplied (a pair of single products counts, and gives a
+// product, only when neither is always false, as the compaction before a
+// cross leaves them).
 class expander {
 public:
     sum expand(const expr_node& node, bool negate) {
+        sum s;
+        expand_into(node, negate, s);
+        return s;
+    }
+
+private:
+    // What expand_into appended: exactly one product (the last of the
+    // sum), and whether that product is always false.
+    struct shape {
+        bool single = false;
+        bool zero = false;
+    };
+
+    shape expand_into(const expr_node& node, bool negate, sum& out) {
         progress_tick();
         if (node.is_leaf()) {
             literal lit{node.kind, node.polarity, node.code};
@@ -42,38 +66,119 @@ public:
                 lit.polarity = true_polarity;
                 lit.code = lit.code ? 0 : 1;
             }
-            return sum{product{lit}};
+            out.push_back(product{lit});
+            return {true, lit.kind == number_leaf && lit.code == 0};
         }
         if (node.kind != operator_node) internal_error(312);
         bool n = negate != (node.polarity == complemented);
         switch (node.code) {
         case code_and:
             need_operands(node, 306);
-            return n ? join(expand(*node.first, true), expand(*node.second, true))
-                     : cross(expand(*node.first, false), expand(*node.second, false));
+            return n ? join_into(node, true, out) : cross_into(node, false, out);
         case code_or:
             need_operands(node, 307);
-            return n ? cross(expand(*node.first, true), expand(*node.second, true))
-                     : join(expand(*node.first, false), expand(*node.second, false));
+            return n ? cross_into(node, true, out) : join_into(node, false, out);
         case code_xor:
             // a ^ b is !a & b | a & !b.
             need_operands(node, 308);
             if (!n)
-                return join(cross(expand(*node.first, true), expand(*node.second, false)),
-                            cross(expand(*node.first, false), expand(*node.second, true)));
-            return cross(join(expand(*node.first, false), expand(*node.second, true)),
-                         join(expand(*node.first, true), expand(*node.second, false)));
+                append(out, join(cross(expand(*node.first, true), expand(*node.second, false)),
+                                 cross(expand(*node.first, false), expand(*node.second, true))));
+            else
+                append(out, cross(join(expand(*node.first, false), expand(*node.second, true)),
+                                  join(expand(*node.first, true), expand(*node.second, false))));
+            return {};
         case code_xnor:
             // a !^ b is !a & !b | a & b.
             need_operands(node, 350);
             if (!n)
-                return join(cross(expand(*node.first, true), expand(*node.second, true)),
-                            cross(expand(*node.first, false), expand(*node.second, false)));
-            return cross(join(expand(*node.first, false), expand(*node.second, false)),
-                         join(expand(*node.first, true), expand(*node.second, true)));
+                append(out, join(cross(expand(*node.first, true), expand(*node.second, true)),
+                                 cross(expand(*node.first, false), expand(*node.second, false))));
+            else
+                append(out, cross(join(expand(*node.first, false), expand(*node.second, false)),
+                                  join(expand(*node.first, true), expand(*node.second, true))));
+            return {};
         case code_enable: internal_error(310);
         default: internal_error(305);
         }
+    }
+
+    // The operands' products side by side in one sum.
+    shape join_into(const expr_node& node, bool negate, sum& out) {
+        expand_into(*node.first, negate, out);
+        expand_into(*node.second, negate, out);
+        return {};
+    }
+
+    // The operands' sums multiplied out; two single products become one
+    // product in place.
+    shape cross_into(const expr_node& node, bool negate, sum& out) {
+        const std::size_t first = out.size();
+        shape a = expand_into(*node.first, negate, out);
+        const std::size_t second = out.size();
+        shape b = expand_into(*node.second, negate, out);
+        if (a.single && b.single) {
+            // An always-false side leaves no product, as its compaction
+            // would; otherwise the pair is one product, which may itself be
+            // always false (the tidying drops it).
+            if (a.zero || b.zero) {
+                out.resize(first);
+                return {};
+            }
+            progress_tick();
+            product& p = out[first];
+            const product& q = out[second];
+            bool zero = meet_complements(p, q);
+            p.insert(p.end(), q.begin(), q.end());
+            out.pop_back();
+            return {true, zero};
+        }
+        sum left(std::make_move_iterator(out.begin() + static_cast<std::ptrdiff_t>(first)),
+                 std::make_move_iterator(out.begin() + static_cast<std::ptrdiff_t>(second)));
+        sum right(std::make_move_iterator(out.begin() + static_cast<std::ptrdiff_t>(second)),
+                  std::make_move_iterator(out.end()));
+        out.resize(first);
+        append(out, cross(std::move(left), std::move(right)));
+        return {};
+    }
+
+    // Whether a signal of one product appears complemented in the other
+    // (numbers are settled by the caller).
+    static bool meet_complements(const product& p, const product& q) {
+        const product& small = p.size() < q.size() ? p : q;
+        const product& large = p.size() < q.size() ? q : p;
+        if (small.size() <= 8) {
+            for (const literal& s : small) {
+                if (s.kind != signal_leaf) continue;
+                for (const literal& l : large)
+                    if (l.kind == signal_leaf && l.code == s.code && l.polarity != s.polarity) return true;
+            }
+            return false;
+        }
+        product a = small, b = large;
+        std::sort(a.begin(), a.end(), literal_less);
+        std::sort(b.begin(), b.end(), literal_less);
+        std::size_t i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            if (a[i].kind != signal_leaf) { ++i; continue; }
+            if (b[j].kind != signal_leaf) { ++j; continue; }
+            if (a[i].code != b[j].code) {
+                if (a[i].code < b[j].code) ++i;
+                else ++j;
+                continue;
+            }
+            if (a[i].polarity != b[j].polarity) return true;
+            ++i;
+        }
+        return false;
+    }
+
+    static void append(sum& out, sum more) {
+        if (out.empty()) {
+            out = std::move(more);
+            return;
+        }
+        out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
 
 private:
@@ -82,8 +187,7 @@ private:
     }
 
     static sum join(sum a, sum b) {
-        a.reserve(a.size() + b.size());
-        for (auto& p : b) a.push_back(std::move(p));
+        append(a, std::move(b));
         return a;
     }
 
@@ -130,9 +234,9 @@ const literal number_one{number_leaf, true_polarity, 1};
 // only is the number 1.
 void tidy_product(product& p) {
     std::sort(p.begin(), p.end(), literal_less);
-    product kept;
-    kept.reserve(p.size());
-    for (const literal& lit : p) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const literal lit = p[i];
         if (lit.kind == number_leaf) {
             if (lit.code == 0) {
                 p.assign(1, number_zero);
@@ -140,15 +244,15 @@ void tidy_product(product& p) {
             }
             continue;
         }
-        if (!kept.empty() && kept.back().code == lit.code) {
-            if (kept.back().polarity == lit.polarity) continue;
+        if (kept != 0 && p[kept - 1].code == lit.code) {
+            if (p[kept - 1].polarity == lit.polarity) continue;
             p.assign(1, number_zero);
             return;
         }
-        kept.push_back(lit);
+        p[kept++] = lit;
     }
-    if (kept.empty()) kept.push_back(number_one);
-    p = std::move(kept);
+    if (kept == 0) p.assign(1, number_one);
+    else p.resize(kept);
 }
 
 // Element order in a sum: leaves first (in literal order), then products by
