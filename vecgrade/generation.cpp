@@ -373,7 +373,7 @@ int generator::evaluate(const pattern& pt) const {
         else begin = p.term_begin + p.xor_split;
     }
     int high = 0;
-    for (int t = begin; t < end; ++t) high += m_.term_status(t) == status_high;
+    for (int t = begin; t < end; ++t) high += m_.term_high(t);
     int16_t s = m_.term_status(pt.term);
     if (pt.table == 1) return (high == 1 && s == status_high) ? exposed : masked;
     return (high == 0 && s == static_cast<int16_t>(~pt.column)) ? exposed : masked;

@@ -18,7 +18,7 @@ char pin_char(uint8_t value) { return value == level_z ? 'Z' : value_char(value)
 void mark_group(const test_model& model, int begin, int end, int number, fault_table& faults) {
     int high = 0, which = -1;
     for (int t = begin; t < end; ++t)
-        if (model.term_status(t) == status_high) {
+        if (model.term_high(t)) {
             ++high;
             which = t;
         }

@@ -337,11 +337,55 @@ bool test_model::build(const passlib::device_description& device, const uint8_t*
                 return false;
         return true;
     };
+    for (int i : term_pins_) {
+        const model_pin& p = pins_[static_cast<std::size_t>(i)];
+        if (!(p.type & t_reg) || (p.type & t_term_enable)) after_clock_pins_.push_back(i);
+    }
     std::vector<int> rest;
     for (int i : other_pins_) (feedback_only(i) ? feedback_pins_ : rest).push_back(i);
-    other_pins_ = rest;
-
+    other_pins_.clear();
+    for (int i : rest) {
+        const uint16_t type = pins_[static_cast<std::size_t>(i)].type;
+        if (type == t_clk && !(flags_ & m_input_latches)) clock_pins_.push_back(i);
+        else if (type == t_ena) enable_pins_.push_back(i);
+        else other_pins_.push_back(i);
+    }
     if (words_ == 1) {
+        // A column written twice (both columns of a pin the same, or two
+        // pins on one column) keeps the writes in order, one at a time.
+        uint64_t taken = 0;
+        bool apart = true;
+        auto bit = [&](int c) -> uint64_t {
+            if (c < 0) return 0;
+            const uint64_t b = uint64_t{1} << c;
+            apart = apart && !(taken & b);
+            taken |= b;
+            return b;
+        };
+        for (const plain_input& in : plain_inputs_) {
+            const uint64_t one = bit(in.col_true), zero = bit(in.col_comp);
+            plain_pairs_.push_back({in.pin, one, zero});
+            plain_bits_ |= one | zero;
+        }
+        for (int i : feedback_pins_) {
+            const model_pin& p = pins_[static_cast<std::size_t>(i)];
+            // The first feedback column carries the register inverted.
+            const uint64_t zero = bit(p.fb_first), one = bit(p.fb_second);
+            feedback_pairs_.push_back({i, one, zero});
+            feedback_bits_ |= one | zero;
+        }
+        word_pairs_ = apart;
+    }
+
+    term_seen_.assign(static_cast<std::size_t>(terms()), seen_stored);
+    if (words_ == 1) {
+        for (int i : term_pins_) {
+            const model_pin& p = pins_[static_cast<std::size_t>(i)];
+            for (int t = p.term_begin; t < p.term_begin + p.term_count; ++t)
+                term_seen_[static_cast<std::size_t>(t)] = (p.type & t_reg) ? seen_before_clock : seen_last;
+            if (p.type & t_term_enable) term_seen_[static_cast<std::size_t>(p.enable_term)] = seen_last;
+        }
+        high_.assign(static_cast<std::size_t>((terms() + 63) / 64 + 1), 0);
         std::vector<int> seen(static_cast<std::size_t>(terms()), 0);
         for (int i : term_pins_) {
             const model_pin& p = pins_[static_cast<std::size_t>(i)];
@@ -352,9 +396,41 @@ bool test_model::build(const passlib::device_description& device, const uint8_t*
         while (n < terms() && seen[static_cast<std::size_t>(n)] == 1) ++n;
         bool exact = true;
         for (int t = n; t < terms(); ++t) exact = exact && seen[static_cast<std::size_t>(t)] == 0;
-        if (exact) {
+        if (exact && n > 0) {
             flat_terms_ = n;
-            high_.assign(static_cast<std::size_t>((n + 63) / 64 + 1), 0);
+            flat_words_ = (n + 63) / 64;
+            column_users_.assign(static_cast<std::size_t>(columns_ * flat_words_), 0);
+            for (int t = 0; t < n; ++t)
+                for (int c = 0; c < columns_; ++c)
+                    if ((term_mask_[static_cast<std::size_t>(t)] >> c) & 1u)
+                        column_users_[static_cast<std::size_t>(c * flat_words_ + (t >> 6))] |= uint64_t{1} << (t & 63);
+            register_terms_.assign(high_.size(), 0);
+            high_after_clock_.assign(high_.size(), 0);
+            auto bits = [](int from, int to, uint64_t& low, uint64_t& high) {
+                // Terms from..to-1, from the word of `from` on: at most 64 of them.
+                low = high = 0;
+                for (int t = from; t < to; ++t) {
+                    const int k = t - (from & ~63);
+                    (k < 64 ? low : high) |= uint64_t{1} << (k & 63);
+                }
+                return from >> 6;
+            };
+            for (int i : term_pins_) {
+                const model_pin& p = pins_[static_cast<std::size_t>(i)];
+                const int split = p.term_begin + p.xor_split, end = p.term_begin + p.term_count;
+                flat_pin f{};
+                f.pin = i;
+                f.first_word = bits(p.term_begin, split, f.first_low, f.first_high);
+                f.second_word = bits(split, (p.type & t_xor) ? end : split, f.second_low, f.second_high);
+                f.invert = (p.type & t_invert_before) ? 1 : 0;
+                flat_pins_.push_back(f);
+                if (!(p.type & t_reg)) flat_pins_after_clock_.push_back(f);
+                if (p.type & t_reg)
+                    for (int t = p.term_begin; t < end; ++t)
+                        register_terms_[static_cast<std::size_t>(t >> 6)] |= uint64_t{1} << (t & 63);
+            }
+            for (const model_pin& p : pins_)
+                if (p.term_count > 64) flat_terms_ = 0;  // a group over more than two words: term by term
         }
     }
     return true;
@@ -377,8 +453,14 @@ void test_model::fill_levels() {
 
 namespace {
 
+// What each applied code does on a clock pin: bit 0 an edge, bit 1 an
+// edge when the pin was low, bit 2 a preload pulse.
+constexpr uint8_t clock_kinds[16] = {0, 2, 0, 0, 1, 4, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+static_assert(c_c == 4 && c_p == 5 && c_k == 6 && c_1 == 1 && c_h == 7);
+
 // The columns of a one-word part, kept in a register while a phase runs.
 struct word_columns {
+    static constexpr bool one_word = true;
     uint64_t w;
     void set(int c, uint8_t v) {
         if (c < 0) return;
@@ -391,6 +473,7 @@ struct word_columns {
 };
 
 struct array_columns {
+    static constexpr bool one_word = false;
     test_model* m;
     void set(int c, uint8_t v) { m->set_column(c, v); }
     void feedback(model_pin& p) { m->write_feedback(p); }
@@ -413,26 +496,6 @@ auto on_columns(int words, uint64_t* andin, test_model& m, Phase phase) {
 
 uint8_t test_model::applied_level(int pin_index) const {
     return level(applied(current_[pin_index]));
-}
-
-// A term's status from its mask and one word of column values: HIGH when
-// no intact fuse meets a LOW column, ~c when only column c does.
-static_assert(status_high == 1 && status_low == 0);
-static inline int16_t word_status(uint64_t mask, uint64_t columns) {
-    const uint64_t zeros = mask & ~columns;
-    // Arithmetic rather than branches or compares (the compiler turns
-    // selects and compares on `zeros` into a jump): which case a term is in
-    // changes from vector to vector. x | -x has its top bit set exactly
-    // when x is not 0. status_high is 1 and status_low 0, so the three
-    // cases combine with an OR.
-    const uint64_t rest = zeros & (zeros - 1);
-    const int any = static_cast<int>((zeros | (0 - zeros)) >> 63);
-    const int many = static_cast<int>((rest | (0 - rest)) >> 63);
-    const int one = any & (many ^ 1);
-    // The top bit keeps the count from ever seeing 0, which the compiler
-    // guards with a jump; it only matters when `one` is 0.
-    const int low = std::countr_zero(zeros | (uint64_t{1} << 63));
-    return static_cast<int16_t>((any ^ 1) | (-one & ~low));
 }
 
 int16_t test_model::evaluate(int t) const {
@@ -483,10 +546,42 @@ void test_model::combinational_inputs(Columns& out) {
         }
     }
     // Plain inputs only drive their own two columns.
-    for (const plain_input& in : plain_inputs_) {
-        uint8_t lv = level(applied(current_[in.pin]));
-        cols.set(in.col_true, lv);
-        cols.set(in.col_comp, lv ^ 1);
+    if constexpr (Columns::one_word) {
+        if (word_pairs_) {
+            uint64_t w = cols.w & ~plain_bits_;
+            for (const column_pair& in : plain_pairs_) {
+                const uint64_t lv = level(applied(current_[in.pin]));
+                w |= in.zero ^ ((in.one ^ in.zero) & (0 - lv));
+            }
+            cols.w = w;
+        }
+    }
+    if (!Columns::one_word || !word_pairs_) {
+        for (const plain_input& in : plain_inputs_) {
+            uint8_t lv = level(applied(current_[in.pin]));
+            cols.set(in.col_true, lv);
+            cols.set(in.col_comp, lv ^ 1);
+        }
+    }
+    // Clock pins: edges (C, K, or 1 after 0) and preload pulses (P).
+    for (int i : clock_pins_) {
+        model_pin& p = pins_[static_cast<std::size_t>(i)];
+        const uint8_t code = applied(current_[i]);
+        const uint8_t kind = clock_kinds[code];
+        p.functions = 0;
+        p.edges = static_cast<uint8_t>((kind & 1u) | ((kind >> 1) & static_cast<uint8_t>(p.pin_value == 0)));
+        p.pulses = static_cast<uint8_t>(kind >> 2);
+        events_ += p.edges + p.pulses;
+        p.pin_value = level(code);
+    }
+    for (int i : enable_pins_) {
+        model_pin& p = pins_[static_cast<std::size_t>(i)];
+        const uint8_t code = applied(current_[i]);
+        const uint8_t lv = level(code);
+        p.functions = 0;
+        p.enabled = lv == 0;
+        p.low_or_k = static_cast<uint8_t>((lv == 0) | (code == c_k));
+        p.pin_value = lv;
     }
     for (int i : other_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
@@ -523,58 +618,81 @@ void test_model::combinational_inputs(Columns& out) {
             p.pin_value = lv;
         }
     }
-    for (int i : feedback_pins_) {
-        model_pin& p = pins_[static_cast<std::size_t>(i)];
-        p.functions = 0;
-        cols.feedback(p);
+    if constexpr (Columns::one_word) {
+        if (word_pairs_) {
+            uint64_t w = cols.w & ~feedback_bits_;
+            for (const column_pair& f : feedback_pairs_) {
+                model_pin& p = pins_[static_cast<std::size_t>(f.pin)];
+                p.functions = 0;
+                w |= f.zero ^ ((f.one ^ f.zero) & (0 - uint64_t{p.reg_value}));
+            }
+            cols.w = w;
+        }
+    }
+    if (!Columns::one_word || !word_pairs_) {
+        for (int i : feedback_pins_) {
+            model_pin& p = pins_[static_cast<std::size_t>(i)];
+            p.functions = 0;
+            cols.feedback(p);
+        }
     }
     out = cols;
 }
 
-// Whether any of the bits from..to-1 is set.
-static inline bool any_bit(const uint64_t* bits, int from, int to) {
-    if (from >= to) return false;
-    const int last = to - 1;
-    const uint64_t low = ~uint64_t{0} << (from & 63), high = ~uint64_t{0} >> (63 - (last & 63));
-    if ((from >> 6) == (last >> 6)) return (bits[from >> 6] & low & high) != 0;
-    if (bits[from >> 6] & low) return true;
-    for (int w = (from >> 6) + 1; w < (last >> 6); ++w)
-        if (bits[w]) return true;
-    return (bits[last >> 6] & high) != 0;
+// Bit t of `high` set to whether term t is HIGH at `columns`.
+static inline void set_high(uint64_t* high, int t, uint64_t mask, uint64_t columns) {
+    const uint64_t bit = uint64_t{1} << (t & 63);
+    uint64_t& w = high[t >> 6];
+    w = (w & ~bit) | (uint64_t{(mask & ~columns) == 0} << (t & 63));
 }
 
-int test_model::or_evaluation(bool clocked_phase) {
-    if (!clocked_phase && flat_terms_ > 0) return or_evaluation_flat();
-    int changed = 0;
-    for (int i : term_pins_) {
+void test_model::or_evaluation(bool clocked_phase) {
+    if (flat_terms_ > 0 && !(clocked_phase && trace_)) return or_evaluation_flat(clocked_phase);
+    if (words_ == 1) {
+        seen_columns_[seen_last] = andin_[0];
+        if (!clocked_phase) seen_columns_[seen_before_clock] = andin_[0];
+        seen_valid_ |= clocked_phase ? 1u << seen_last : (1u << seen_last) | (1u << seen_before_clock);
+    }
+    for (int i : (clocked_phase && !trace_) ? after_clock_pins_ : term_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
-        if (p.type & t_term_enable) status_[static_cast<std::size_t>(p.enable_term)] = evaluate(p.enable_term);
         // After the clock the statuses that decided a register's next
         // state are kept. Nothing reads a register's OR value again before
         // the next vector recomputes it (the pin shows the register), so
         // without a trace the settling rounds leave its terms alone; with
         // one they compute them into scratch space, as the trace shows.
         const bool reg_after_clock = clocked_phase && (p.type & t_reg);
-        if (reg_after_clock && !trace_) continue;
-        int16_t* st = reg_after_clock ? scratch_.data() : status_.data();
         uint8_t first = 0, second = 0;
         const int end = p.term_begin + p.term_count, split = p.term_begin + p.xor_split;
         if (words_ == 1) {
             // One word of columns (every 16- and 20-pin part): the terms
-            // of the pin are consecutive masks.
+            // of the pin are consecutive masks, their HIGH bits kept.
             const uint64_t columns = andin_[0];
             const uint64_t* mask = term_mask_.data();
-            for (int t = p.term_begin; t < split; ++t) {
-                int16_t s = word_status(mask[t], columns);
-                st[t] = s;
-                first |= static_cast<uint8_t>(s == status_high);
-            }
-            for (int t = split; t < end; ++t) {
-                int16_t s = word_status(mask[t], columns);
-                st[t] = s;
-                second |= static_cast<uint8_t>(s == status_high);
+            uint64_t* high = high_.data();
+            if (p.type & t_term_enable) set_high(high, p.enable_term, mask[p.enable_term], columns);
+            if (reg_after_clock) {
+                if (!trace_) continue;
+                for (int t = p.term_begin; t < end; ++t) {
+                    const int16_t s = word_status(mask[t], columns);
+                    scratch_[static_cast<std::size_t>(t)] = s;
+                    (t < split ? first : second) |= static_cast<uint8_t>(s == status_high);
+                }
+            } else {
+                for (int t = p.term_begin; t < split; ++t) {
+                    const uint8_t h = (mask[t] & ~columns) == 0;
+                    set_high(high, t, mask[t], columns);
+                    first |= h;
+                }
+                for (int t = split; t < end; ++t) {
+                    const uint8_t h = (mask[t] & ~columns) == 0;
+                    set_high(high, t, mask[t], columns);
+                    second |= h;
+                }
             }
         } else {
+            if (p.type & t_term_enable) status_[static_cast<std::size_t>(p.enable_term)] = evaluate(p.enable_term);
+            if (reg_after_clock && !trace_) continue;
+            int16_t* st = reg_after_clock ? scratch_.data() : status_.data();
             for (int t = p.term_begin; t < end; ++t) {
                 int16_t s = evaluate(t);
                 st[t] = s;
@@ -586,41 +704,47 @@ int test_model::or_evaluation(bool clocked_phase) {
         }
         uint8_t v = (p.type & t_xor) ? static_cast<uint8_t>(first ^ second) : first;
         if (p.type & t_invert_before) v ^= 1;
-        if (v != p.or_value) ++changed;
         p.or_value = v;
     }
-    return changed;
 }
 
-int test_model::or_evaluation_flat() {
-    // Every term of every pin, as in the loop below, without its per-pin
-    // work between terms: the statuses, then each pin's sums from the
-    // HIGH bits.
+void test_model::or_evaluation_flat(bool clocked_phase) {
+    // Every term of every pin, as in the loop above, without its per-pin
+    // work between terms: the HIGH bits, then each pin's sums from them.
     const uint64_t columns = andin_[0];
-    const uint64_t* mask = term_mask_.data();
-    int16_t* st = status_.data();
-    uint64_t* high = high_.data();
-    for (int w = 0; w * 64 < flat_terms_; ++w) {
-        uint64_t h = 0;
-        const int end = std::min(flat_terms_, w * 64 + 64);
-        for (int t = w * 64; t < end; ++t) {
-            const uint64_t zeros = mask[t] & ~columns;
-            st[t] = word_status(mask[t], columns);
-            h |= (((zeros | (0 - zeros)) >> 63) ^ 1) << (t & 63);
+    seen_columns_[seen_last] = columns;
+    if (!clocked_phase) seen_columns_[seen_before_clock] = columns;
+    seen_valid_ |= clocked_phase ? 1u << seen_last : (1u << seen_last) | (1u << seen_before_clock);
+    // A term is LOW when it reads a LOW column: the terms each LOW column
+    // makes LOW, ORed, give every term at once (a part drives half its
+    // columns LOW, so this is a fraction of testing each term's mask).
+    // After the clock the registers' terms keep their bits.
+    uint64_t* high = clocked_phase ? high_after_clock_.data() : high_.data();
+    uint64_t lows = ~columns & (~uint64_t{0} >> (64 - columns_));
+    const uint64_t* users = column_users_.data();
+    const int fw = flat_words_;
+    if (fw == 1) {
+        uint64_t low = 0;
+        for (; lows; lows &= lows - 1) low |= users[std::countr_zero(lows)];
+        high[0] = ~low;
+    } else {
+        for (int w = 0; w < fw; ++w) high[w] = 0;
+        for (; lows; lows &= lows - 1) {
+            const uint64_t* u = users + std::countr_zero(lows) * fw;
+            for (int w = 0; w < fw; ++w) high[w] |= u[w];
         }
-        high[w] = h;
+        for (int w = 0; w < fw; ++w) high[w] = ~high[w];
     }
-    int changed = 0;
-    for (int i : term_pins_) {
-        model_pin& p = pins_[static_cast<std::size_t>(i)];
-        const int end = p.term_begin + p.term_count, split = p.term_begin + p.xor_split;
-        uint8_t v = any_bit(high, p.term_begin, split);
-        if (p.type & t_xor) v ^= static_cast<uint8_t>(any_bit(high, split, end));
-        if (p.type & t_invert_before) v ^= 1;
-        if (v != p.or_value) ++changed;
-        p.or_value = v;
+    if (clocked_phase) {
+        const uint64_t* keep = register_terms_.data();
+        for (int w = 0; w < fw; ++w) high_[w] = (high_[w] & keep[w]) | (high[w] & ~keep[w]);
+        high = high_.data();
     }
-    return changed;
+    for (const flat_pin& f : clocked_phase ? flat_pins_after_clock_ : flat_pins_) {
+        const uint64_t a = (high[f.first_word] & f.first_low) | (high[f.first_word + 1] & f.first_high);
+        const uint64_t b = (high[f.second_word] & f.second_low) | (high[f.second_word + 1] & f.second_high);
+        pins_[static_cast<std::size_t>(f.pin)].or_value = static_cast<uint8_t>((a != 0) ^ (b != 0) ^ f.invert);
+    }
 }
 
 int test_model::asynchronous_step() {
@@ -686,8 +810,7 @@ int test_model::output_stage(Columns& out) {
         // rather than short-circuit, and Z (3) ORed over the 0 or 1.
         const bool pin_off =
             (p.type & t_pin_enable) ? pins_[static_cast<std::size_t>(p.enable_pin)].enabled == 0 : false;
-        const bool term_off =
-            (p.type & t_term_enable) ? status_[static_cast<std::size_t>(p.enable_term)] != status_high : false;
+        const bool term_off = (p.type & t_term_enable) ? !term_high(p.enable_term) : false;
         const bool z = pin_off | term_off;
         static_assert(level_z == 3);
         const uint8_t value = static_cast<uint8_t>(v | (level_z * static_cast<uint8_t>(z)));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -62,6 +63,26 @@ constexpr uint8_t level_z = 3;
 constexpr int settle_rounds = 20;
 constexpr int16_t status_high = 1;
 constexpr int16_t status_low = 0;  // LOW through two or more columns; ~c: only through column c
+
+// A term's status from its mask and one word of column values: HIGH when
+// no intact fuse meets a LOW column, ~c when only column c does.
+inline int16_t word_status(uint64_t mask, uint64_t columns) {
+    static_assert(status_high == 1 && status_low == 0);
+    const uint64_t zeros = mask & ~columns;
+    // Arithmetic rather than branches or compares (the compiler turns
+    // selects and compares on `zeros` into a jump): which case a term is in
+    // changes from vector to vector. x | -x has its top bit set exactly
+    // when x is not 0. status_high is 1 and status_low 0, so the three
+    // cases combine with an OR.
+    const uint64_t rest = zeros & (zeros - 1);
+    const int any = static_cast<int>((zeros | (0 - zeros)) >> 63);
+    const int many = static_cast<int>((rest | (0 - rest)) >> 63);
+    const int one = any & (many ^ 1);
+    // The top bit keeps the count from ever seeing 0, which the compiler
+    // guards with a jump; it only matters when `one` is 0.
+    const int low = std::countr_zero(zeros | (uint64_t{1} << 63));
+    return static_cast<int16_t>((any ^ 1) | (-one & ~low));
+}
 
 struct model_pin {
     uint16_t type = 0;
@@ -121,7 +142,24 @@ public:
     model_pin& pin(int i) { return pins_[static_cast<std::size_t>(i)]; }
     int terms() const { return static_cast<int>(term_first_.size()); }
     int term_first(int t) const { return term_first_[static_cast<std::size_t>(t)]; }
-    int16_t term_status(int t) const { return status_[static_cast<std::size_t>(t)]; }
+    // The status of term t as the model last evaluated it (its pin's
+    // phase: a register's terms as they stood before the clock). On
+    // one-word parts the terms of pins are not stored per term: the model
+    // keeps the column word each phase saw and a bit per term, HIGH or
+    // not, and the status is worked out here when asked for.
+    int16_t term_status(int t) const {
+        const std::size_t k = static_cast<std::size_t>(t);
+        const uint8_t seen = term_seen_[k];
+        if (seen == seen_stored) return status_[k];
+        if (!((seen_valid_ >> seen) & 1u)) return status_low;
+        return word_status(term_mask_[k], seen_columns_[seen]);
+    }
+    // Whether term t was HIGH (term_status(t) == status_high).
+    bool term_high(int t) const {
+        const std::size_t k = static_cast<std::size_t>(t);
+        if (term_seen_[k] == seen_stored) return status_[k] == status_high;
+        return (high_[k >> 6] >> (k & 63)) & 1u;
+    }
     int reset_term() const { return reset_term_; }
     int preset_term() const { return preset_term_; }
     int column_pin(int c) const { return column_pin_[static_cast<std::size_t>(c)]; }
@@ -147,8 +185,8 @@ public:
     // The phases, for generation (which drives columns directly).
     int settle(bool clocked_phase);
     void clocked_step();
-    int or_evaluation(bool clocked_phase);
-    int or_evaluation_flat();
+    void or_evaluation(bool clocked_phase);
+    void or_evaluation_flat(bool clocked_phase);
     int asynchronous_step();
     int output_stage();
     void write_feedback(model_pin& p) {
@@ -165,19 +203,27 @@ public:
     struct state {
         std::vector<model_pin> pins;
         std::vector<int16_t> status, scratch;
-        std::vector<uint64_t> andin;
+        std::vector<uint64_t> andin, high;
+        uint64_t seen_columns[2] = {0, 0};
+        uint8_t seen_valid = 0;
     };
     void save_state(state& s) const {
         s.pins = pins_;
         s.status = status_;
         s.scratch = scratch_;
         s.andin = andin_;
+        s.high = high_;
+        std::copy(seen_columns_, seen_columns_ + 2, s.seen_columns);
+        s.seen_valid = seen_valid_;
     }
     void restore_state(const state& s) {
         std::copy(s.pins.begin(), s.pins.end(), pins_.begin());
         std::copy(s.status.begin(), s.status.end(), status_.begin());
         std::copy(s.scratch.begin(), s.scratch.end(), scratch_.begin());
         std::copy(s.andin.begin(), s.andin.end(), andin_.begin());
+        std::copy(s.high.begin(), s.high.end(), high_.begin());
+        std::copy(s.seen_columns, s.seen_columns + 2, seen_columns_);
+        seen_valid_ = s.seen_valid;
     }
 
     // Column values as bit words (bit c of the set: column c).
@@ -211,19 +257,56 @@ private:
     std::vector<model_pin> pins_;
     std::vector<int> term_first_;
     std::vector<uint64_t> term_mask_;    // words_ per term: the term's intact fuses by column
-    std::vector<int16_t> status_;        // per term
-    std::vector<int16_t> scratch_;       // per term, the clocked phase's statuses of registered pins
+    std::vector<int16_t> status_;        // per term, those term_seen_ gives as stored
+    std::vector<int16_t> scratch_;       // per term, the clocked phase's statuses of registered pins (traced)
+    // Where the status of each term comes from: the column word of the
+    // last phase before the clock (the terms of registers), that of the
+    // last phase (other pins' terms and enable terms), or status_ (reset
+    // and preset terms, and every term of parts wider than one word).
+    static constexpr uint8_t seen_before_clock = 0, seen_last = 1, seen_stored = 2;
+    std::vector<uint8_t> term_seen_;
+    uint64_t seen_columns_[2] = {0, 0};
+    uint8_t seen_valid_ = 0;             // bit k: seen_columns_[k] was set (before that every status is LOW)
+    // One-word parts: bit t set when term t (not stored) is HIGH.
+    std::vector<uint64_t> high_;
     // One-word parts whose pins' terms and enable terms are the terms
     // 0..flat_terms_-1: the phase before the clock evaluates them in one
-    // run, bit t of high_ set when term t is HIGH.
+    // run.
     int flat_terms_ = 0;
-    std::vector<uint64_t> high_;
+    int flat_words_ = 0;
+    // Those parts: for each column, the terms (flat_words_ words, bit t of
+    // the set: term t) with an intact fuse in it.
+    std::vector<uint64_t> column_users_;
+    // Those parts: each pin's OR groups as bits of high_ (a group lies in
+    // word `word` and the next), and the terms of registers (whose bits
+    // the phase after the clock keeps).
+    struct flat_pin {
+        int pin;
+        int first_word, second_word;
+        uint64_t first_low, first_high, second_low, second_high;  // the second group empty without XOR
+        uint8_t invert;
+    };
+    std::vector<flat_pin> flat_pins_, flat_pins_after_clock_;
+    std::vector<uint64_t> register_terms_, high_after_clock_;
+    // The term pins the phase after the clock evaluates without a trace:
+    // those without a register, and registers with an enable term.
+    std::vector<int> after_clock_pins_;
     std::vector<uint64_t> andin_;        // column values, one bit per column
     std::vector<int> column_pin_;        // pin index driving each column, pins() when none
     std::vector<int> cleared_terms_;
     struct plain_input { int pin, col_true, col_comp; };
     std::vector<plain_input> plain_inputs_;
     std::vector<int> other_pins_, feedback_pins_, term_pins_, register_pins_;
+    // Clock pins and enable pins that are nothing else (and, for clocks,
+    // no latch gate), taken out of other_pins_.
+    std::vector<int> clock_pins_, enable_pins_;
+    // One-word parts whose plain inputs and feedback-only registers each
+    // write columns no other of them writes: the columns as bits, so that
+    // the start of a vector clears them at once and ORs each pin's in.
+    struct column_pair { int pin; uint64_t one, zero; };  // the bits set when the level is 1, when it is 0
+    bool word_pairs_ = false;
+    uint64_t plain_bits_ = 0, feedback_bits_ = 0;
+    std::vector<column_pair> plain_pairs_, feedback_pairs_;
     const uint8_t* fuses_ = nullptr;
     const passlib::device_description* device_ = nullptr;
     const uint8_t* current_ = nullptr;

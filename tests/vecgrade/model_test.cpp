@@ -262,6 +262,47 @@ TEST(ModelAgainstEquations, SyntheticDevices) {
     EXPECT_GT(compare_with_reference(*small, 5, 60, 60), 1000);
 }
 
+// A trace makes the phase after the clock evaluate term by term (the
+// trace shows every term); without one the model evaluates the terms of
+// one-word parts as bit sets and works out each status when asked. Both
+// must leave the same pins, registers and statuses after every vector.
+TEST(Model, TracedAndUntracedSimulationsAgree) {
+    for (const char* part : {"P16R4", "P16RP6", "P20X8", "P22V10", "GAL16V8_R4", "GAL20V8_R", "small"}) {
+        std::unique_ptr<passlib::device_description> device =
+            std::string(part) == "small" ? vgtest::device_from_text(small_pal) : vgtest::library_device(part);
+        if (!device) continue;  // not in the library
+        std::mt19937 rng(23);
+        for (int n = 0; n < 6; ++n) {
+            vgtest::design d;
+            std::string why;
+            ASSERT_TRUE(vgtest::make_design(*device, rng, d, why)) << part << ": " << why;
+            test_model plain, traced;
+            ASSERT_TRUE(plain.build(*device, d.fuses.data()) && traced.build(*device, d.fuses.data())) << part;
+            std::ostringstream trace;
+            traced.set_trace(&trace);
+            plain.power_up();
+            traced.power_up();
+            for (int k = 0; k < 80; ++k) {
+                std::vector<uint8_t> a = vgtest::random_vector(d, rng, n % 2 == 1);
+                std::vector<uint8_t> v(a.size());
+                for (std::size_t i = 0; i < v.size(); ++i) v[i] = pack(a[i], c_x);
+                ASSERT_EQ(plain.simulate(v.data()), traced.simulate(v.data())) << part;
+                for (int i = 0; i < plain.pins(); ++i) {
+                    const model_pin &x = plain.pin(i), &y = traced.pin(i);
+                    ASSERT_TRUE(x.pin_value == y.pin_value && x.reg_value == y.reg_value && x.functions == y.functions)
+                        << part << " design " << n << " vector " << k << " pin " << i + 1;
+                }
+                for (int t = 0; t < plain.terms(); ++t) {
+                    ASSERT_EQ(plain.term_status(t), traced.term_status(t))
+                        << part << " design " << n << " vector " << k << " term " << t;
+                    ASSERT_EQ(plain.term_high(t), plain.term_status(t) == status_high) << part << " term " << t;
+                }
+                trace.str("");
+            }
+        }
+    }
+}
+
 class LibraryPart : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LibraryPart, MatchesTheEquations) {
