@@ -612,7 +612,7 @@ TEST_F(RandomChainProof, RandomDesignsOnEveryPalAndGalPartProgramTheirSource) {
         }
         if (all_right) proven.insert(d->part_name);
     }
-    // The parts the issue of wrong feedback and i/o cells was about, and a
+    // The parts whose feedback and i/o cells were once programmed wrong, and a
     // part of each family, must have been exercised (not skipped by name).
     for (const char* must : {"P16L8", "P16R4", "P16RP4", "P16RP6", "P16RP8", "P20X10", "P22V10", "GAL22V10",
                              "GAL16V8_R4", "GAL16V8_C", "GAL16V8_S", "GAL20V8_R6", "GAL20V8_S", "P16C1", "P12H6",
