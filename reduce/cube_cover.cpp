@@ -40,6 +40,11 @@ void cube_cover::remove_rows_without_outputs() {
     data_.resize(kept * width);
 }
 
+void cube_cover::remove_row(int r) {
+    auto at = data_.begin() + static_cast<std::ptrdiff_t>(r) * stride();
+    data_.erase(at, at + stride());
+}
+
 char cube_cover::input(const uint64_t* row, int column) {
     unsigned pair = static_cast<unsigned>(row[column / 32] >> (2 * (column % 32))) & 3u;
     return pair == 1 ? '0' : pair == 2 ? '1' : pair == 3 ? '-' : '?';
@@ -180,32 +185,35 @@ bool containment_test::covered(const uint64_t* row, const cube_cover& cover) {
         uint64_t fixed_low = ~free_low & low_bits;
         fixed[static_cast<std::size_t>(w)] = fixed_low | (fixed_low << 1);
     }
+    const int stride = cover.stride();
+    const int size = cover.size();
     for (int j = 0; j < cover.outputs(); ++j) {
         if (!cover.output(row, j)) continue;
-        scratch_.clear();
+        const int output_word = words + j / 64;
+        const uint64_t output_bit = 1ull << (j % 64);
+        // A row of the output that contains this one settles it; only
+        // without one are the rows that meet it cofactored for the
+        // tautology check.
         bool contained = false;
+        const uint64_t* other = cover.row(0);
+        for (int r = 0; r < size && !contained; ++r, other += stride) {
+            if (!(other[output_word] & output_bit)) continue;
+            bool contains = true;
+            for (int w = 0; w < words && contains; ++w) contains = (other[w] & row[w]) == row[w];
+            contained = contains;
+        }
+        if (contained) continue;
+        scratch_.clear();
         std::size_t count = 0;
-        for (int r = 0; r < cover.size() && !contained; ++r) {
-            const uint64_t* other = cover.row(r);
-            if (!cover.output(other, j)) continue;
-            bool meets = true, contains = true;
-            for (int w = 0; w < words; ++w) {
-                uint64_t both = other[w] & row[w];
-                if (empty_positions(both)) {
-                    meets = false;
-                    break;
-                }
-                if (both != row[w]) contains = false;
-            }
+        other = cover.row(0);
+        for (int r = 0; r < size; ++r, other += stride) {
+            if (!(other[output_word] & output_bit)) continue;
+            bool meets = true;
+            for (int w = 0; w < words && meets; ++w) meets = !empty_positions(other[w] & row[w]);
             if (!meets) continue;
-            if (contains) {
-                contained = true;
-                break;
-            }
             for (int w = 0; w < words; ++w) scratch_.push_back(other[w] | fixed[static_cast<std::size_t>(w)]);
             ++count;
         }
-        if (contained) continue;
         if (!tautology(0, count, words, 0)) return false;
     }
     return true;

@@ -142,6 +142,10 @@ private:
                         working.set_output(working.row(r), j, true);
                     }
                 }
+                // A row left without outputs goes at once (the covering
+                // questions only look at rows of the output asked about):
+                // the rows after it are asked about a shorter cover.
+                if (!working.has_output(working.row(r))) working.remove_row(r--);
             }
             working.remove_rows_without_outputs();
         }
