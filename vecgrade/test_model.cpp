@@ -375,7 +375,44 @@ bool test_model::build(const passlib::device_description& device, const uint8_t*
             feedback_bits_ |= one | zero;
         }
         word_pairs_ = apart;
+
+        for (int i : term_pins_) {
+            const model_pin& p = pins_[static_cast<std::size_t>(i)];
+            output_pin o{};
+            o.pin = i;
+            o.enable_pin = (p.type & t_pin_enable) ? p.enable_pin : i;
+            o.pin_enable_mask = (p.type & t_pin_enable) ? 1 : 0;
+            const int et = (p.type & t_term_enable) ? p.enable_term : 0;
+            o.enable_word = et >> 6;
+            o.enable_bit = uint64_t{1} << (et & 63);
+            o.term_enable_mask = (p.type & t_term_enable) ? 1 : 0;
+            o.registered = (p.type & t_reg) ? 1 : 0;
+            o.invert = (p.type & t_invert_after) ? 1 : 0;
+            o.writes_columns = (p.type & (t_io | t_out_prog)) && p.col_true >= 0 &&
+                               !((p.type & t_reg) && p.fb_first == p.col_true);
+            output_pins_.push_back(o);
+        }
+
+        taken = 0;
+        apart = true;
+        bool plain = !(flags_ & (m_sync_reset | m_sync_preset));
+        for (int i : register_pins_) {
+            const model_pin& p = pins_[static_cast<std::size_t>(i)];
+            if (!(p.type & t_reg) || (p.type & t_ireg)) plain = false;
+            if (p.clock_pin < 0) continue;  // never clocked, never written
+            const uint64_t zero = bit(p.fb_first), one = bit(p.fb_second);
+            register_pairs_.push_back({i, p.clock_pin, one, zero});
+            register_bits_ |= one | zero;
+        }
+        plain_registers_ = plain && apart;
     }
+    outputs_write_columns_ = false;
+    for (int i : term_pins_) {
+        const model_pin& p = pins_[static_cast<std::size_t>(i)];
+        if ((p.type & (t_io | t_out_prog)) && p.col_true >= 0 && !((p.type & t_reg) && p.fb_first == p.col_true))
+            outputs_write_columns_ = true;
+    }
+    asynchronous_ = (flags_ & (m_async_reset | m_async_preset | m_ext_preload)) != 0;
 
     term_seen_.assign(static_cast<std::size_t>(terms()), seen_stored);
     if (words_ == 1) {
@@ -715,6 +752,7 @@ void test_model::or_evaluation_flat(bool clocked_phase) {
     seen_columns_[seen_last] = columns;
     if (!clocked_phase) seen_columns_[seen_before_clock] = columns;
     seen_valid_ |= clocked_phase ? 1u << seen_last : (1u << seen_last) | (1u << seen_before_clock);
+    if (clocked_phase && after_clock_pins_.empty()) return;  // only registers' terms, which keep their bits
     // A term is LOW when it reads a LOW column: the terms each LOW column
     // makes LOW, ORed, give every term at once (a part drives half its
     // columns LOW, so this is a fraction of testing each term's mask).
@@ -802,6 +840,28 @@ template <class Columns>
 int test_model::output_stage(Columns& out) {
     Columns cols = out;  // a local whose address is not taken stays in a register
     int changed = 0;
+    if constexpr (Columns::one_word) {
+        // The loop below with each pin's kind decoded once.
+        const uint64_t* high = high_.data();
+        for (const output_pin& o : output_pins_) {
+            model_pin& p = pins_[static_cast<std::size_t>(o.pin)];
+            const uint8_t v = static_cast<uint8_t>((o.registered ? p.reg_value : p.or_value) ^ o.invert);
+            const uint8_t pin_off = static_cast<uint8_t>(pins_[static_cast<std::size_t>(o.enable_pin)].enabled ^ 1) & o.pin_enable_mask;
+            const uint8_t term_off = static_cast<uint8_t>((high[o.enable_word] & o.enable_bit) == 0) & o.term_enable_mask;
+            const uint8_t z = pin_off | term_off;
+            static_assert(level_z == 3);
+            const uint8_t value = static_cast<uint8_t>(v | (level_z * z));
+            if (o.writes_columns) {
+                const uint8_t lv = z ? applied_level(o.pin) : value;
+                cols.set(p.col_true, lv);
+                cols.set(p.col_comp, lv ^ 1);
+            }
+            changed += value != p.pin_value;
+            p.pin_value = value;
+        }
+        out = cols;
+        return changed;
+    }
     for (int i : term_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
         uint8_t v = (p.type & t_reg) ? p.reg_value : p.or_value;
@@ -836,7 +896,7 @@ void test_model::trace_andin(std::ostream& o) const {
     o << "\n";
 }
 
-int test_model::settle(bool clocked_phase) {
+int test_model::settle(bool clocked_phase, bool outputs_later) {
     // A round whose output stage ran and left every column as the round
     // found it is followed by a round that changes nothing (the terms see
     // the same columns, the registers and pins get the same values), so
@@ -849,8 +909,11 @@ int test_model::settle(bool clocked_phase) {
         if (trace_) trace_andin(*trace_);
         if (shortcut) std::copy(andin_.begin(), andin_.end(), before);
         or_evaluation(clocked_phase);
-        int changed = asynchronous_step();
+        int changed = asynchronous_ ? asynchronous_step() : 0;
         if (changed != 0) continue;
+        // Pins that drive no column leave the next round as this one
+        // found it: their values before a clock only matter as shown.
+        if (outputs_later && round < settle_rounds) return 0;
         changed = output_stage();
         if (changed == 0) return 0;
         if (shortcut && round < settle_rounds && std::equal(andin_.begin(), andin_.end(), before)) return 0;
@@ -873,6 +936,28 @@ void test_model::clocked_step(Columns& out) {
     if (reset) status_[static_cast<std::size_t>(reset_term_)] = evaluate(reset_term_);
     if (preset) status_[static_cast<std::size_t>(preset_term_)] = evaluate(preset_term_);
     const bool latches = flags_ & m_input_latches;
+    if constexpr (Columns::one_word) {
+        if (plain_registers_) {
+            // The loop below for D registers without synchronous reset or
+            // preset.
+            uint64_t w = cols.w & ~register_bits_;
+            for (const register_pin& r : register_pairs_) {
+                model_pin& p = pins_[static_cast<std::size_t>(r.pin)];
+                const model_pin& clock = pins_[static_cast<std::size_t>(r.clock_pin)];
+                if (clock.edges) {
+                    p.reg_value = p.or_value;
+                    p.functions |= f_clocked;
+                }
+                if (clock.pulses) {
+                    p.reg_value = applied_level(r.pin) ^ 1;
+                    p.functions = static_cast<uint16_t>((p.functions | f_preload) & ~(f_reset_would_change | f_preset_would_change));
+                }
+                w |= r.zero ^ ((r.one ^ r.zero) & (0 - uint64_t{p.reg_value}));
+            }
+            out.w = w;
+            return;
+        }
+    }
     for (int i : register_pins_) {
         model_pin& p = pins_[static_cast<std::size_t>(i)];
         bool is_reg = p.type & t_reg;
@@ -912,7 +997,10 @@ int test_model::simulate(const uint8_t* vector, int number) {
     events_ = 0;
     if (trace_) *trace_ << "vector " << number << "\n";
     combinational_inputs();
-    if (settle(false)) return 1;
+    // Before a clock the output stage of a part whose pins drive no
+    // columns only shows values the clocked phase shows again.
+    const bool outputs_later = events_ != 0 && !outputs_write_columns_ && !trace_ && !capture_pins_;
+    if (settle(false, outputs_later)) return 1;
     if (capture_andin_) std::copy(andin_.begin(), andin_.end(), capture_andin_);
     if (capture_pins_)
         for (int i = 0; i < pins(); ++i) capture_pins_[i] = pins_[static_cast<std::size_t>(i)].pin_value;

@@ -183,7 +183,9 @@ public:
     int16_t evaluate(int t) const;
 
     // The phases, for generation (which drives columns directly).
-    int settle(bool clocked_phase);
+    // `outputs_later`: the vector clocks, and what the pins show before
+    // the clock is not needed (see simulate).
+    int settle(bool clocked_phase, bool outputs_later = false);
     void clocked_step();
     void or_evaluation(bool clocked_phase);
     void or_evaluation_flat(bool clocked_phase);
@@ -288,6 +290,24 @@ private:
     };
     std::vector<flat_pin> flat_pins_, flat_pins_after_clock_;
     std::vector<uint64_t> register_terms_, high_after_clock_;
+    // One-word parts: each term pin's output stage decoded once (a pin
+    // without a pin enable reads its own `enabled` under a zero mask, one
+    // without an enable term bit 0 of high_ under a zero mask).
+    struct output_pin {
+        int pin, enable_pin, enable_word;
+        uint64_t enable_bit;
+        uint8_t registered, invert, pin_enable_mask, term_enable_mask, writes_columns;
+    };
+    std::vector<output_pin> output_pins_;
+    bool outputs_write_columns_ = true;  // some term pin drives columns from what it shows
+    bool asynchronous_ = true;           // asynchronous reset, preset or external preload
+    // One-word parts whose registers are all D registers on a clock, with
+    // no synchronous reset or preset, each feeding back its own columns:
+    // the clocked step in one loop, the feedback written as bit pairs.
+    struct register_pin { int pin, clock_pin; uint64_t one, zero; };
+    bool plain_registers_ = false;
+    uint64_t register_bits_ = 0;
+    std::vector<register_pin> register_pairs_;
     // The term pins the phase after the clock evaluates without a trace:
     // those without a register, and registers with an enable term.
     std::vector<int> after_clock_pins_;
