@@ -60,14 +60,9 @@ private:
     shape expand_into(const expr_node& node, bool negate, sum& out) {
         progress_tick();
         if (node.is_leaf()) {
-            literal lit{node.kind, node.polarity, node.code};
-            if (negate) lit.polarity = lit.polarity == complemented ? true_polarity : complemented;
-            if (lit.kind == number_leaf && lit.polarity == complemented) {
-                lit.polarity = true_polarity;
-                lit.code = lit.code ? 0 : 1;
-            }
+            literal lit = leaf_literal(node, negate);
             out.push_back(product{lit});
-            return {true, lit.kind == number_leaf && lit.code == 0};
+            return {true, is_zero(lit)};
         }
         if (node.kind != operator_node) internal_error(312);
         bool n = negate != (node.polarity == complemented);
@@ -103,6 +98,18 @@ private:
         }
     }
 
+    static literal leaf_literal(const expr_node& node, bool negate) {
+        literal lit{node.kind, node.polarity, node.code};
+        if (negate) lit.polarity = lit.polarity == complemented ? true_polarity : complemented;
+        if (lit.kind == number_leaf && lit.polarity == complemented) {
+            lit.polarity = true_polarity;
+            lit.code = lit.code ? 0 : 1;
+        }
+        return lit;
+    }
+
+    static bool is_zero(const literal& lit) { return lit.kind == number_leaf && lit.code == 0; }
+
     // The operands' products side by side in one sum.
     shape join_into(const expr_node& node, bool negate, sum& out) {
         expand_into(*node.first, negate, out);
@@ -115,6 +122,24 @@ private:
     shape cross_into(const expr_node& node, bool negate, sum& out) {
         const std::size_t first = out.size();
         shape a = expand_into(*node.first, negate, out);
+        if (a.single && node.second->is_leaf()) {
+            // The next literal of an AND chain, appended to its product.
+            progress_tick();
+            literal lit = leaf_literal(*node.second, negate);
+            if (a.zero || is_zero(lit)) {
+                out.resize(first);
+                return {};
+            }
+            progress_tick();
+            product& p = out[first];
+            bool zero = false;
+            if (lit.kind == signal_leaf)
+                for (const literal& l : p)
+                    if (l.kind == signal_leaf && l.code == lit.code && l.polarity != lit.polarity) zero = true;
+            if (p.size() == p.capacity()) p.reserve(std::max<std::size_t>(8, 2 * p.size()));
+            p.push_back(lit);
+            return {true, zero};
+        }
         const std::size_t second = out.size();
         shape b = expand_into(*node.second, negate, out);
         if (a.single && b.single) {

@@ -1,6 +1,7 @@
 #include "reduce/sop_records.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "reduce/messages.h"
@@ -132,23 +133,53 @@ std::unique_ptr<output_record> record_head(const expr_node& equation) {
     return record;
 }
 
-int literal_key(const sum_literal& lit) {
-    if (lit.kind == signal_leaf) return lit.code;
-    return lit.code == 1 ? key_one : key_zero;
-}
-
-void collect_sum_keys(const reduced_sum& sum, std::vector<int>& vars) {
-    for (const auto& product : sum)
-        for (const auto& lit : product) vars.push_back(literal_key(lit));
+// The keys of the sums' literals, ascending, each once: marked by symbol
+// index rather than sorted (a minterm list has tens of thousands of
+// literals over a few dozen signals).
+std::vector<int> sum_keys(std::initializer_list<const reduced_sum*> sums) {
+    std::vector<char> signal_seen;
+    bool one = false, zero = false;
+    for (const reduced_sum* sum : sums)
+        for (const auto& product : *sum)
+            for (const auto& lit : product) {
+                if (lit.kind != signal_leaf) {
+                    (lit.code == 1 ? one : zero) = true;
+                    continue;
+                }
+                if (lit.code >= signal_seen.size()) signal_seen.resize(std::size_t{lit.code} + 1, 0);
+                signal_seen[lit.code] = 1;
+            }
+    std::vector<int> vars;
+    if (zero) vars.push_back(key_zero);
+    if (one) vars.push_back(key_one);
+    for (std::size_t code = 0; code < signal_seen.size(); ++code)
+        if (signal_seen[code]) vars.push_back(static_cast<int>(code));
+    if (vars.empty()) internal_error(399);
+    return vars;
 }
 
 cube_sum sum_terms(const reduced_sum& sum, const std::vector<int>& vars) {
+    // Positions by symbol index; the numbers come first in the table.
+    std::vector<int> signal_position;
+    int zero_position = -1, one_position = -1;
+    for (std::size_t v = 0; v < vars.size(); ++v) {
+        int key = vars[v];
+        if (key == key_zero) zero_position = static_cast<int>(v);
+        else if (key == key_one) one_position = static_cast<int>(v);
+        else {
+            if (static_cast<std::size_t>(key) >= signal_position.size())
+                signal_position.resize(static_cast<std::size_t>(key) + 1, -1);
+            signal_position[static_cast<std::size_t>(key)] = static_cast<int>(v);
+        }
+    }
     cube_sum terms;
     terms.reserve(sum.size());
     for (const auto& product : sum) {
         cube_term term(vars.size(), '-');
         for (const auto& lit : product) {
-            int position = var_position(vars, literal_key(lit));
+            int position = lit.kind != signal_leaf ? (lit.code == 1 ? one_position : zero_position)
+                           : lit.code < signal_position.size() ? signal_position[lit.code]
+                                                               : -1;
             if (position < 0) internal_error(359);
             term[static_cast<std::size_t>(position)] = lit.polarity == complemented ? '0' : '1';
         }
@@ -157,18 +188,11 @@ cube_sum sum_terms(const reduced_sum& sum, const std::vector<int>& vars) {
     return terms;
 }
 
-void sort_keys(std::vector<int>& vars) {
-    std::sort(vars.begin(), vars.end());
-    vars.erase(std::unique(vars.begin(), vars.end()), vars.end());
-    if (vars.empty()) internal_error(399);
-}
-
 }  // namespace
 
 std::unique_ptr<output_record> convert_reduced(const expr_node& equation, const reduced_sum& sum) {
     auto record = record_head(equation);
-    collect_sum_keys(sum, record->vars);
-    sort_keys(record->vars);
+    record->vars = sum_keys({&sum});
     record->first_sum = sum_terms(sum, record->vars);
     return record;
 }
@@ -177,9 +201,7 @@ std::unique_ptr<output_record> convert_reduced(const expr_node& equation, const 
                                                const reduced_sum& second) {
     auto record = record_head(equation);
     record->xor_flag = 1;
-    collect_sum_keys(first, record->vars);
-    collect_sum_keys(second, record->vars);
-    sort_keys(record->vars);
+    record->vars = sum_keys({&first, &second});
     record->first_sum = sum_terms(first, record->vars);
     record->second_sum = sum_terms(second, record->vars);
     return record;

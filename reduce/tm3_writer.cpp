@@ -1,5 +1,7 @@
 #include "reduce/tm3_writer.h"
 
+#include <algorithm>
+
 #include "passlib/token_stream.h"
 #include "reduce/messages.h"
 
@@ -29,8 +31,7 @@ void append_variable(std::string& text, int key) {
     while (n > 0) text += digits[--n];
 }
 
-std::string term_text(const std::vector<int>& vars, const cube_term& term) {
-    std::string text;
+void append_term(std::string& text, const std::vector<int>& vars, const cube_term& term) {
     bool first = true;
     for (std::size_t i = 0; i < vars.size() && i < term.size(); ++i) {
         if (term[i] == '-') continue;
@@ -39,7 +40,6 @@ std::string term_text(const std::vector<int>& vars, const cube_term& term) {
         if (term[i] == '0') text += '!';
         append_variable(text, vars[i]);
     }
-    return text;
 }
 
 std::string assignment_text(int code) {
@@ -61,9 +61,12 @@ std::string record_header(const output_record& record) {
 
 std::string sum_text(const output_record& record, const cube_sum& sum) {
     std::string text;
+    // A literal takes at most "&!P" and four digits.
+    std::size_t width = record.vars.size();
+    text.reserve(sum.size() * (2 + 7 * std::min<std::size_t>(width, 64)));
     for (std::size_t i = 0; i < sum.size(); ++i) {
         if (i) text += "\n|";
-        text += term_text(record.vars, sum[i]);
+        append_term(text, record.vars, sum[i]);
     }
     return text;
 }
