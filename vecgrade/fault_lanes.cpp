@@ -165,7 +165,11 @@ void fault_simulator::prepare(const uint8_t* vector) {
 // One settling phase of test_model::settle, every lane at once. Lanes that
 // have settled stay as they are (a settled state is a fixed point of a
 // round); `unsettled` gets the lanes still changing after the last round.
-int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled) {
+// As in the model, after the clock the registers' terms are not evaluated
+// (nothing reads their OR values before the next vector evaluates them
+// again), and a round in which no register changed and no column moved is
+// followed by one that changes nothing, which is not run.
+int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool clocked_phase) {
     const test_model& m = *good_;
     const layout at{columns_, np_};
     uint64_t* col = at.col(st);
@@ -175,10 +179,18 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled) {
     const bool preload = m.flags() & m_ext_preload;
     uint64_t settled = 0;
     for (int round = 1; round <= settle_rounds; ++round) {
+        uint64_t moved = 0;  // column bits some lane changed in this round
+        auto put_moving = [&](int c, uint64_t value, uint64_t where) {
+            if (c < 0) return;
+            const uint64_t old = col[c];
+            col[c] = (old & ~where) | (value & where);
+            moved |= old ^ col[c];
+        };
         for (int i = 0; i < np_; ++i) {
             const model_pin& p = m.pin(i);
             if (!(p.type & t_has_terms)) continue;
             if (p.type & t_term_enable) enable_[static_cast<std::size_t>(i)] = term(group, col, p.enable_term);
+            if (clocked_phase && (p.type & t_reg)) continue;
             uint64_t first = 0, second = 0;
             const int end = p.term_begin + p.term_count, split = p.term_begin + p.xor_split;
             for (int t = p.term_begin; t < end; ++t) {
@@ -205,11 +217,12 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled) {
                     const bool count = (trigger.type & t_ena) ? low_or_k_[tk] != 0 : pulses(p.preload_pin);
                     if (count) reg[i] = lanes(level_[static_cast<std::size_t>(i)] == 0);
                 }
-                put(col, p.fb_first, ~reg[i], all_lanes);
-                put(col, p.fb_second, reg[i], all_lanes);
+                put_moving(p.fb_first, ~reg[i], all_lanes);
+                put_moving(p.fb_second, reg[i], all_lanes);
                 changed |= old ^ reg[i];
             }
         }
+        const bool registers_held = changed == 0;
         // The output stage runs in the lanes whose registers held.
         const uint64_t out = ~changed;
         for (int i = 0; i < np_; ++i) {
@@ -223,15 +236,15 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled) {
             v &= ~off;
             if ((p.type & (t_io | t_out_prog)) && p.col_true >= 0 && !((p.type & t_reg) && p.fb_first == p.col_true)) {
                 const uint64_t lv = (off & lanes(level_[static_cast<std::size_t>(i)] != 0)) | v;
-                put(col, p.col_true, lv, out);
-                put(col, p.col_comp, ~lv, out);
+                put_moving(p.col_true, lv, out);
+                put_moving(p.col_comp, ~lv, out);
             }
             changed |= ((off ^ z[i]) | ((v ^ val[i]) & ~off)) & out;
             z[i] = (z[i] & ~out) | (off & out);
             val[i] = (val[i] & ~out) | (v & out);
         }
         settled |= ~changed;
-        if (settled == all_lanes) {
+        if (settled == all_lanes || (registers_held && moved == 0 && round < settle_rounds)) {
             unsettled = 0;
             return 0;
         }
@@ -288,7 +301,7 @@ uint64_t fault_simulator::simulate(int group) {
         }
     }
     uint64_t unsettled = 0;
-    if (settle(group, st, unsettled)) return unsettled;
+    if (settle(group, st, unsettled, false)) return unsettled;
     if (events == 0) return 0;
 
     // The clocked phase of test_model::clocked_step.
@@ -312,7 +325,7 @@ uint64_t fault_simulator::simulate(int group) {
         put(col, p.fb_first, ~reg[i], all_lanes);
         put(col, p.fb_second, reg[i], all_lanes);
     }
-    settle(group, st, unsettled);
+    settle(group, st, unsettled, true);
     return unsettled;
 }
 

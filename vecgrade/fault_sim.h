@@ -86,7 +86,7 @@ private:
     uint64_t simulate(int group);
     bool pulses(int pin) const;
     uint64_t term(int group, const uint64_t* col, int t) const;
-    int settle(int group, uint64_t* st, uint64_t& unsettled);
+    int settle(int group, uint64_t* st, uint64_t& unsettled, bool clocked_phase);
     uint64_t differ(int group, const uint8_t* vector) const;
     void drop_marked(const fault_table& faults);
 

@@ -26,6 +26,7 @@ void mark_group(const test_model& model, int begin, int end, int number, fault_t
         faults.mark_sa0(model.term_first(which), number);
     } else if (high == 0) {
         for (int t = begin; t < end; ++t) {
+            if (!faults.sa1_open(model.term_first(t))) continue;  // nothing left to mark
             int16_t s = model.term_status(t);
             if (s < 0) faults.mark_sa1(model.term_first(t) + static_cast<int16_t>(~s), number);
         }
