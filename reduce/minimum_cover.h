@@ -4,10 +4,12 @@
 // their union is the function. When `proven` comes back true no set of
 // fewer cubes has that union: the search over the primes (essential primes,
 // row and column dominance, independent parts apart, branch and bound under
-// a bound of disjoint rows, from a greedy cover) is exhaustive, it only
-// prunes what cannot beat the best cover found. A covering problem too
-// large for the search's budget (a cyclic core of thousands of rows) ends
-// with the best cover found and `proven` false.
+// the larger of a bound of disjoint rows and a Lagrangian bound, columns
+// fixed by their reduced costs, from a greedy cover improved by covers the
+// multipliers guide) is exhaustive, it only prunes what cannot beat the
+// best cover found. A covering problem too hard for the search's budget
+// ends with the best cover found and `proven` false. The work is counted,
+// not timed: the same function gets the same cover on every run.
 #pragma once
 
 #include <vector>
@@ -16,8 +18,16 @@
 
 namespace reduce {
 
-// Row entries the reductions of one search may scan (about a second).
+// Units of work of one search (row entries the reductions scan, an eighth
+// of one per entry of a subgradient step): about a second or two.
 constexpr long long exact_search_budget = 20'000'000;
+
+// The covering problem itself: the fewest columns that meet every row,
+// row r listing the columns (0 to columns - 1) that meet it. Ends within
+// `budget` units of work; `proven` is false when the budget ran out, and
+// the cover is then the best one found.
+std::vector<int> minimum_column_cover(std::vector<std::vector<int>> rows, int columns, bool* proven = nullptr,
+                                      long long budget = exact_search_budget);
 
 std::vector<small_cube> minimum_cover(const truth_table& function, int inputs, bool* proven = nullptr);
 

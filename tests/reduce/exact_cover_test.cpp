@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <random>
 #include <sstream>
+#include <string>
 
 #include "passlib/pass_framework.h"
 #include "reduce/minimum_cover.h"
@@ -164,6 +165,147 @@ TEST(ExactCover, WideFunctionsAreCoveredByNoMoreTermsThanPresto) {
         ASSERT_LE(block[0]->first_sum.size(), presto[0]->first_sum.size()) << "case " << i;
     }
     passlib::set_err(nullptr);
+}
+
+// Covering tables given directly: the rows a table of at most 128 rows, a
+// column the bit set of the rows it meets.
+using table = std::vector<std::vector<int>>;
+
+struct row_set {
+    uint64_t word[2] = {0, 0};
+    void add(int r) { word[r / 64] |= 1ull << (r % 64); }
+    row_set operator|(const row_set& o) const { return {{word[0] | o.word[0], word[1] | o.word[1]}}; }
+    bool operator==(const row_set&) const = default;
+};
+
+// The fewest columns meeting every row, by trying every column of the
+// lowest row left open at every depth up to the best found.
+int brute_table_minimum(const std::vector<row_set>& columns, const std::vector<std::vector<int>>& row_columns,
+                        const row_set& all, const row_set& met, int depth, int best) {
+    if (met == all) return depth;
+    if (depth + 1 >= best) return best;
+    int open = 0;
+    while (met.word[open / 64] >> (open % 64) & 1u) ++open;
+    for (int c : row_columns[static_cast<std::size_t>(open)])
+        best = std::min(best, brute_table_minimum(columns, row_columns, all, met | columns[static_cast<std::size_t>(c)],
+                                                  depth + 1, best));
+    return best;
+}
+
+int brute_table_minimum(const table& rows, int column_count) {
+    std::vector<row_set> columns(static_cast<std::size_t>(column_count));
+    row_set all;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        all.add(static_cast<int>(r));
+        for (int c : rows[r]) columns[static_cast<std::size_t>(c)].add(static_cast<int>(r));
+    }
+    return brute_table_minimum(columns, rows, all, row_set{}, 0, column_count + 1);
+}
+
+bool meets_every_row(const table& rows, const std::vector<int>& cover) {
+    return std::all_of(rows.begin(), rows.end(), [&](const std::vector<int>& row) {
+        return std::any_of(row.begin(), row.end(),
+                           [&](int c) { return std::find(cover.begin(), cover.end(), c) != cover.end(); });
+    });
+}
+
+// Tables where the relaxation's bound falls short of the minimum or the
+// greedy cover is not minimum, most of them cyclic (no essential column,
+// no dominated row or column) with 40 rows or more: rows of consecutive
+// columns around a circle, the lines of the affine plane of order 5 over
+// its points, greedy's trap, and random rows of three or four of 24 to 30
+// columns.
+struct named_table {
+    std::string name;
+    table rows;
+    int columns;
+};
+
+std::vector<named_table> cyclic_tables() {
+    std::vector<named_table> tables;
+    for (auto [n, k] : {std::pair{41, 2}, {45, 2}, {43, 3}, {50, 4}}) {
+        table rows;
+        for (int i = 0; i < n; ++i) {
+            std::vector<int> row;
+            for (int j = 0; j < k; ++j) row.push_back((i + j) % n);
+            rows.push_back(row);
+        }
+        tables.push_back({"circle " + std::to_string(n) + " by " + std::to_string(k), rows, n});
+    }
+    // The 30 lines of the affine plane of order 5 as rows over its 25
+    // points: every line has five points, every point is on six lines, so
+    // the relaxation gives 5 where a set of points meeting every line
+    // needs 9.
+    {
+        table rows;
+        for (int slope = 0; slope <= 5; ++slope)
+            for (int offset = 0; offset < 5; ++offset) {
+                std::vector<int> row;
+                for (int x = 0; x < 5; ++x)
+                    for (int y = 0; y < 5; ++y)
+                        if (slope == 5 ? x == offset : y == (slope * x + offset) % 5) row.push_back(5 * x + y);
+                rows.push_back(row);
+            }
+        tables.push_back({"affine plane of order 5", rows, 25});
+    }
+    // Greedy's trap: columns 0 and 1 meet the top and the bottom half of
+    // the rows, column 2 + i meets 2^i rows of each half, so that the
+    // widest column left is always the next 2 + i while 0 and 1 are the
+    // minimum; a column of its own for every row keeps the rows apart.
+    {
+        table rows;
+        for (int half = 0; half < 2; ++half)
+            for (int i = 0; i < 5; ++i)
+                for (int r = 0; r < (1 << i); ++r) rows.push_back({half, 2 + i, 7 + static_cast<int>(rows.size())});
+        tables.push_back({"greedy's trap", rows, 7 + static_cast<int>(rows.size())});
+    }
+    std::mt19937 random(4253);
+    for (int i = 0; i < 40; ++i) {
+        const int columns = 24 + static_cast<int>(random() % 11), count = 40 + static_cast<int>(random() % 71);
+        table rows;
+        while (static_cast<int>(rows.size()) < count) {
+            const int width = 3 + static_cast<int>(random() % 3);
+            std::vector<int> row;
+            while (static_cast<int>(row.size()) < width) {
+                int c = static_cast<int>(random() % static_cast<unsigned>(columns));
+                if (std::find(row.begin(), row.end(), c) == row.end()) row.push_back(c);
+            }
+            std::sort(row.begin(), row.end());
+            if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+        }
+        tables.push_back({"random " + std::to_string(i), rows, columns});
+    }
+    return tables;
+}
+
+TEST(ExactCover, CyclicTablesMatchExhaustiveSearch) {
+    for (const named_table& t : cyclic_tables()) {
+        ASSERT_LE(t.rows.size(), 128u) << t.name;
+        bool proven = false;
+        std::vector<int> cover = reduce::minimum_column_cover(t.rows, t.columns, &proven);
+        EXPECT_TRUE(proven) << t.name;
+        EXPECT_TRUE(meets_every_row(t.rows, cover)) << t.name;
+        EXPECT_EQ(static_cast<int>(cover.size()), brute_table_minimum(t.rows, t.columns)) << t.name;
+        // Counted work, not time: the same table, in any row order, gets
+        // the same cover.
+        table reversed(t.rows.rbegin(), t.rows.rend());
+        EXPECT_EQ(reduce::minimum_column_cover(reversed, t.columns), cover) << t.name;
+    }
+}
+
+// A search stopped by its budget says so and still returns a cover, of
+// no fewer columns than the minimum.
+TEST(ExactCover, SearchStoppedByItsBudgetReturnsACover) {
+    for (const named_table& t : cyclic_tables()) {
+        const std::size_t minimum = reduce::minimum_column_cover(t.rows, t.columns).size();
+        for (long long budget : {0ll, 2000ll}) {
+            bool proven = true;
+            std::vector<int> cover = reduce::minimum_column_cover(t.rows, t.columns, &proven, budget);
+            EXPECT_TRUE(meets_every_row(t.rows, cover)) << t.name << ", budget " << budget;
+            EXPECT_GE(cover.size(), minimum) << t.name << ", budget " << budget;
+            if (budget == 0) EXPECT_FALSE(proven) << t.name;
+        }
+    }
 }
 
 // Past 16 inputs the record gets PRESTO alone, and the caller learns that
