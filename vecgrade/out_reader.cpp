@@ -32,7 +32,7 @@ int out_reader::next_byte() {
 
 // NUL, CR and DEL are dropped; Ctrl-Z ends the file; STX means the user
 // handed us a JEDEC file.
-void out_reader::advance() {
+void out_reader::advance_slow() {
     for (;;) {
         int c = next_byte();
         if (c == std::char_traits<char>::eof() || c == ctrl_z) {
@@ -241,6 +241,27 @@ void out_reader::read_fuses(uint8_t* fuses, long fuse_count) {
     advance();
 }
 
+namespace {
+
+// The applied and expected codes of every byte, looked up per character of
+// a vector.
+struct code_tables {
+    uint8_t applied[256], expected[256];
+    code_tables() {
+        for (int c = 0; c < 256; ++c) {
+            applied[c] = out_applied_code(c);
+            expected[c] = out_expected_code(c);
+        }
+    }
+};
+
+const code_tables& codes() {
+    static const code_tables tables;
+    return tables;
+}
+
+}  // namespace
+
 uint8_t out_applied_code(int c) {
     switch (c) {
     case '0': case 'L': return c_0;
@@ -268,6 +289,7 @@ uint8_t out_expected_code(int c) {
 void out_reader::read_vectors(vector_list& list, int pins, int extra) {
     int columns = pins + extra;
     std::vector<uint8_t> app(static_cast<std::size_t>(columns)), exp(static_cast<std::size_t>(columns));
+    const code_tables& table = codes();
     while (token() != '$') {
         if (current_ == eof) intermediate_error(2);
         if (current_ == 'D') {
@@ -281,11 +303,17 @@ void out_reader::read_vectors(vector_list& list, int pins, int extra) {
             advance();
             continue;
         }
-        for (int i = 0; i < 2 * columns; ++i) {
+        const code_tables& t = table;
+        for (int i = 0; i < columns; ++i) {
             int c = token();
             if (c == eof) intermediate_error(2);
-            if (i < columns) app[static_cast<std::size_t>(i)] = out_applied_code(c);
-            else exp[static_cast<std::size_t>(i - columns)] = out_expected_code(c);
+            app[static_cast<std::size_t>(i)] = t.applied[c];
+            advance();
+        }
+        for (int i = 0; i < columns; ++i) {
+            int c = token();
+            if (c == eof) intermediate_error(2);
+            exp[static_cast<std::size_t>(i)] = t.expected[c];
             advance();
         }
         expect(';', 631);

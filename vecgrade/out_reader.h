@@ -53,7 +53,20 @@ public:
     void read_vectors(vector_list& list, int pins, int extra);
 
 private:
-    void advance();
+    // The next character: a printable one or a line end straight from the
+    // block (nothing to drop or check), anything else through advance_slow.
+    void advance() {
+        if (at_ < filled_ && !echo_) {
+            const unsigned char c = static_cast<unsigned char>(block_[at_]);
+            if ((c >= ' ' && c < 127) || c == '\n') {
+                ++at_;
+                current_ = c;
+                return;
+            }
+        }
+        advance_slow();
+    }
+    void advance_slow();
     void skip_white();
     int token();  // skip white, the current character
     void expect(int c, int code);

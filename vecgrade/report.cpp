@@ -1,8 +1,9 @@
 #include "vecgrade/report.h"
 
 #include <algorithm>
-#include <span>
 #include <ostream>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "vecgrade/messages.h"
@@ -11,12 +12,37 @@ namespace vecgrade {
 
 namespace {
 
+// Appends n in decimal, padded with spaces to `width`: "%*ld" or, with
+// `left`, "%-*ld". A report of many vectors writes a line per vector, so
+// the lines are put together here rather than through a format call each.
+void put_number(std::string& out, long n, int width, bool left) {
+    char digits[24];
+    int k = 0;
+    unsigned long u = n < 0 ? 0ul - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    do {
+        digits[k++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n < 0) digits[k++] = '-';
+    const int pad = width > k ? width - k : 0;
+    if (!left) out.append(static_cast<std::size_t>(pad), ' ');
+    while (k) out.push_back(digits[--k]);
+    if (left) out.append(static_cast<std::size_t>(pad), ' ');
+}
+
 // Fuse numbers, ten to a line, each line opened with its heading.
-void fuse_lines(std::ostream& o, std::span<const int> fuses, const char* heading) {
+void fuse_lines(std::string& out, std::span<const int> fuses, const char* heading) {
     for (std::size_t k = 0; k < fuses.size(); ++k) {
-        if (k % 10 == 0) o << heading;
-        o << passlib::format_text("%4d ", fuses[k]);
+        if (k % 10 == 0) out += heading;
+        put_number(out, fuses[k], 4, false);
+        out.push_back(' ');
     }
+}
+
+void fuse_lines(std::ostream& o, std::span<const int> fuses, const char* heading) {
+    std::string out;
+    fuse_lines(out, fuses, heading);
+    o << out;
 }
 
 // The entries (fuse numbers) of a fault table column grouped by the vector
@@ -61,19 +87,26 @@ void write_report(std::ostream& o, const fault_table& faults, const vector_list&
     const fault_counts counts = faults.counts();
     long exposed = 0;
     int running = 0;
+    std::string line;  // one vector's lines, reused
     auto vector_lines = [&](const vector_list& list) {
         for (int v = 0; v < list.count(); ++v) {
             int n = list.number(v);
             const std::span<const int> zero = sa0.of(n), one = sa1.of(n);
-            o << passlib::format_text("Vector %-2d", ++running);
+            line.assign("Vector ");
+            put_number(line, ++running, 2, true);  // "Vector %-2d"
             exposed += static_cast<long>(zero.size() + one.size());
             if (options.sorted) {
                 long q = counts.known() ? exposed * 1000 / counts.known() : 0;
-                o << passlib::format_text("   (%ld.%ld%%)", q / 10, q % 10);
+                line += "   (";  // "   (%ld.%ld%%)"
+                put_number(line, q / 10, 0, false);
+                line.push_back('.');
+                put_number(line, q % 10, 0, false);
+                line += "%)";
             }
-            fuse_lines(o, zero, "\n S-A-0 fuse:   ");
-            fuse_lines(o, one, "\n S-A-1 fuse:   ");
-            o << "\n";
+            fuse_lines(line, zero, "\n S-A-0 fuse:   ");
+            fuse_lines(line, one, "\n S-A-1 fuse:   ");
+            line.push_back('\n');
+            o.write(line.data(), static_cast<std::streamsize>(line.size()));
         }
     };
     o << "______________________Detected Faults_____________________\n";
