@@ -113,6 +113,25 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
                     always_on_[group * static_cast<std::size_t>(np_) + static_cast<std::size_t>(i)] |= bit;
             }
     }
+    term_pins_.clear();
+    register_pins_.clear();
+    storage_pins_.clear();
+    active_pins_.clear();
+    for (int i = 0; i < np_; ++i) {
+        const uint16_t type = good.pin(i).type;
+        if (type & t_has_terms) term_pins_.push_back(i);
+        if (type & t_reg) register_pins_.push_back(i);
+        if (type & (t_reg | t_ireg)) storage_pins_.push_back(i);
+        if (type != 0) active_pins_.push_back(i);
+    }
+    for (int code = 0; code < 16; ++code) {
+        switch (code) {
+        case c_0: case c_c: case c_p: case c_l: levels_[code] = 0; break;
+        case c_1: case c_k: case c_h: levels_[code] = 1; break;
+        case c_z: levels_[code] = hi_z_; break;
+        default: levels_[code] = dont_care_; break;
+        }
+    }
     const layout at{columns_, np_};
     for (int group = 0; group < groups_; ++group) {
         uint64_t* s = state_.data() + static_cast<std::size_t>(group) * per_group_;
@@ -135,14 +154,6 @@ uint64_t fault_simulator::term(int group, const uint64_t* col, int t) const {
 
 void fault_simulator::prepare(const uint8_t* vector) {
     const test_model& m = *good_;
-    auto level = [&](uint8_t code) -> uint8_t {
-        switch (code) {
-        case c_0: case c_c: case c_p: case c_l: return 0;
-        case c_1: case c_k: case c_h: return 1;
-        case c_z: return hi_z_;
-        default: return dont_care_;
-        }
-    };
     latch_gate_ = -1;
     latches_open_ = false;
     if (m.flags() & m_input_latches) {
@@ -155,10 +166,12 @@ void fault_simulator::prepare(const uint8_t* vector) {
     }
     for (int i = 0; i < np_; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
-        code_[k] = applied(vector[i]);
-        level_[k] = level(code_[k]);
-        enabled_[k] = level_[k] == 0;
-        low_or_k_[k] = level_[k] == 0 || code_[k] == c_k;
+        const uint8_t code = applied(vector[i]);
+        const uint8_t lv = levels_[code];
+        code_[k] = code;
+        level_[k] = lv;
+        enabled_[k] = lv == 0;
+        low_or_k_[k] = static_cast<uint8_t>((lv == 0) | (code == c_k));
     }
 }
 
@@ -186,9 +199,8 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
             col[c] = (old & ~where) | (value & where);
             moved |= old ^ col[c];
         };
-        for (int i = 0; i < np_; ++i) {
+        for (int i : term_pins_) {
             const model_pin& p = m.pin(i);
-            if (!(p.type & t_has_terms)) continue;
             if (p.type & t_term_enable) enable_[static_cast<std::size_t>(i)] = term(group, col, p.enable_term);
             if (clocked_phase && (p.type & t_reg)) continue;
             uint64_t first = 0, second = 0;
@@ -206,9 +218,8 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
         if (reset || preset || preload) {
             const uint64_t r = reset ? term(group, col, m.reset_term()) : 0;
             const uint64_t s = preset ? term(group, col, m.preset_term()) : 0;
-            for (int i = 0; i < np_; ++i) {
+            for (int i : register_pins_) {
                 const model_pin& p = m.pin(i);
-                if (!(p.type & t_reg)) continue;
                 const uint64_t old = reg[i];
                 reg[i] = (reg[i] & ~r) | s;
                 if (preload && (p.type & t_pin_preload) && p.preload_pin >= 0) {
@@ -225,9 +236,8 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
         const bool registers_held = changed == 0;
         // The output stage runs in the lanes whose registers held.
         const uint64_t out = ~changed;
-        for (int i = 0; i < np_; ++i) {
+        for (int i : term_pins_) {
             const model_pin& p = m.pin(i);
-            if (!(p.type & t_has_terms)) continue;
             uint64_t v = (p.type & t_reg) ? reg[i] : orv[i];
             if (p.type & t_invert_after) v = ~v;
             uint64_t off = 0;
@@ -266,7 +276,7 @@ uint64_t fault_simulator::simulate(int group) {
     uint64_t* col = at.col(st);
     uint64_t *reg = at.reg(st), *orv = at.orv(st), *val = at.val(st), *z = at.z(st);
     int events = 0;
-    for (int i = 0; i < np_; ++i) {
+    for (int i : active_pins_) {
         const model_pin& p = m.pin(i);
         const std::size_t k = static_cast<std::size_t>(i);
         if (i != latch_gate_) edge_[k] = 0;
@@ -310,7 +320,7 @@ uint64_t fault_simulator::simulate(int group) {
     const uint64_t r = reset ? term(group, col, m.reset_term()) : 0;
     const uint64_t s = preset ? term(group, col, m.preset_term()) : 0;
     const bool latches = m.flags() & m_input_latches;
-    for (int i = 0; i < np_; ++i) {
+    for (int i : storage_pins_) {
         const model_pin& p = m.pin(i);
         const bool is_reg = p.type & t_reg;
         const bool is_ireg = (p.type & t_ireg) && !latches;

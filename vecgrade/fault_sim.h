@@ -102,6 +102,11 @@ private:
     std::vector<fault> faults_;             // group * 64 + lane
     std::vector<uint8_t> code_, level_, enabled_, low_or_k_, edge_;
     std::vector<uint64_t> enable_;          // per pin, the enable term's lanes in this round
+    // The pins each loop visits: those with terms, with an output register,
+    // with a register or latch of any kind, and every pin but supply and
+    // unconnected ones.
+    std::vector<int> term_pins_, register_pins_, storage_pins_, active_pins_;
+    uint8_t levels_[16] = {};               // the level of each applied code
     int latch_gate_ = -1;
     bool latches_open_ = false;
     int live_count_ = 0;
