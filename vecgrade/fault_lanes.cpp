@@ -347,8 +347,7 @@ uint64_t fault_simulator::differ(int group, const uint8_t* vector) const {
     const uint64_t* val = at.val(const_cast<uint64_t*>(st));
     const uint64_t* z = at.z(const_cast<uint64_t*>(st));
     uint64_t bad = 0;
-    for (int i = 0; i < np_; ++i) {
-        if (!(good_->pin(i).type & t_has_terms)) continue;
+    for (int i : term_pins_) {
         switch (expected(vector[i])) {
         case c_x: break;
         case c_h: case c_1: bad |= z[i] | ~val[i]; break;

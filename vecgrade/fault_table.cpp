@@ -38,18 +38,20 @@ void fault_table::create(const test_model& model) {
     }
     if ((model.flags() & (m_async_reset | m_sync_reset)) && model.reset_term() >= 0) enter(model.reset_term());
     if ((model.flags() & (m_async_preset | m_sync_preset)) && model.preset_term() >= 0) enter(model.preset_term());
-    const std::size_t rows = columns_ > 0 ? static_cast<std::size_t>((n + columns_ - 1) / columns_) : 0;
-    open0_.assign(rows, 0);
-    open1_.assign(rows, 0);
+    open0_.assign(static_cast<std::size_t>(n), -1);
+    open1_.assign(static_cast<std::size_t>(n), -1);
     for (int f = 0; f < n && columns_ > 0; ++f) {
-        open0_[static_cast<std::size_t>(f / columns_)] += sa0[static_cast<std::size_t>(f)] == 0;
-        open1_[static_cast<std::size_t>(f / columns_)] += sa1[static_cast<std::size_t>(f)] == 0;
+        const std::size_t row = static_cast<std::size_t>(f - f % columns_);
+        if (row == static_cast<std::size_t>(f)) open0_[row] = open1_[row] = 0;
+        open0_[row] += sa0[static_cast<std::size_t>(f)] == 0;
+        open1_[row] += sa1[static_cast<std::size_t>(f)] == 0;
     }
 }
 
 void fault_table::mark_sa0(int first_fuse, int vector) {
-    const std::size_t row = row_of(first_fuse);
-    if (row < open0_.size() && open0_[row] == 0) return;
+    if (first_fuse >= 0 && static_cast<std::size_t>(first_fuse) < open0_.size() &&
+        open0_[static_cast<std::size_t>(first_fuse)] == 0)
+        return;
     for (int c = 0; c < columns_; ++c) {
         long f = first_fuse + c;
         if (f < 0 || f >= slots() || !fuses_[f]) continue;
@@ -57,7 +59,7 @@ void fault_table::mark_sa0(int first_fuse, int vector) {
         if (e == 0) {
             e = vector;
             ++marks_;
-            if (!open0_.empty()) --open0_[static_cast<std::size_t>(f / columns_)];
+            if (!open0_.empty()) --open0_[static_cast<std::size_t>(f - f % columns_)];
         }
     }
 }
@@ -68,7 +70,7 @@ void fault_table::mark_sa1(int fuse, int vector) {
     if (e == 0) {
         e = vector;
         ++marks_;
-        if (!open1_.empty()) --open1_[static_cast<std::size_t>(fuse / columns_)];
+        if (!open1_.empty()) --open1_[static_cast<std::size_t>(fuse - fuse % columns_)];
     }
 }
 

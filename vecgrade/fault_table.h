@@ -49,8 +49,8 @@ public:
     // Whether the term whose first fuse is given may still have a stuck-at-1
     // entry not yet exposed (true when the table cannot tell).
     bool sa1_open(int first_fuse) const {
-        const std::size_t row = row_of(first_fuse);
-        return row >= open1_.size() || open1_[row] != 0;
+        return first_fuse < 0 || static_cast<std::size_t>(first_fuse) >= open1_.size() ||
+               open1_[static_cast<std::size_t>(first_fuse)] != 0;
     }
     fault_counts counts() const;
     // Entries marked since the table was created: a vector that raises it
@@ -63,19 +63,14 @@ public:
     std::vector<uint8_t> why0, why1;
 
 private:
-    // The row (columns() entries from a multiple of columns()) a term's
-    // first fuse starts; past the counters for any other fuse.
-    std::size_t row_of(int first_fuse) const {
-        if (columns_ <= 0 || first_fuse < 0 || first_fuse % columns_ != 0) return open0_.size() + open1_.size();
-        return static_cast<std::size_t>(first_fuse / columns_);
-    }
-
     const uint8_t* fuses_ = nullptr;
     int columns_ = 0;
     long marks_ = 0;
-    // Per row, the stuck-at-0 and stuck-at-1 entries still at 0 (set by
-    // create, counted down by marking): a term with none left is not
-    // walked again. A table filled by hand has none and is always walked.
+    // At the first fuse of each row (columns() entries from a multiple of
+    // columns()), the row's stuck-at-0 and stuck-at-1 entries still at 0
+    // (set by create, counted down by marking), -1 at every other fuse: a
+    // term with none left is not walked again. A table filled by hand has
+    // none and is always walked.
     std::vector<int32_t> open0_, open1_;
 };
 

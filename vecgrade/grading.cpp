@@ -69,9 +69,8 @@ void report_differences(const test_model& model, const uint8_t* vector) {
 
 int compare_vector(const test_model& model, const uint8_t* vector, int number, std::ostream* failures) {
     int failed = 0;
-    for (int i = 0; i < model.pins(); ++i) {
+    for (int i : model.term_pin_list()) {
         const model_pin& p = model.pin(i);
-        if (!(p.type & t_has_terms)) continue;
         uint8_t e = expected(vector[i]);
         if (e == c_x) continue;
         bool ok = e == c_h ? p.pin_value == 1 : e == c_l ? p.pin_value == 0 : p.pin_value == e;
@@ -84,16 +83,15 @@ int compare_vector(const test_model& model, const uint8_t* vector, int number, s
 
 void mark_vector(const test_model& model, const uint8_t* vector, int number, fault_table& faults,
                  std::ostream* terms) {
-    for (int i = 0; i < model.pins(); ++i) {
+    for (int i : model.register_pin_list()) {
         const model_pin& p = model.pin(i);
         if ((p.type & t_reg) && (p.functions & f_preload) && !(p.type & t_pin_preload)) return;
     }
     const bool resets = model.reset_term() >= 0 && (model.flags() & (m_async_reset | m_sync_reset));
     const bool presets = model.preset_term() >= 0 && (model.flags() & (m_async_preset | m_sync_preset));
     if (terms) *terms << "vector " << number << "\n";
-    for (int i = 0; i < model.pins(); ++i) {
+    for (int i : model.term_pin_list()) {
         const model_pin& p = model.pin(i);
-        if (!(p.type & t_has_terms)) continue;
         if (terms) *terms << "[" << i + 1 << "]";
         if (expected(vector[i]) == c_x) {
             if (terms) *terms << " .X.\n";

@@ -247,11 +247,22 @@ namespace {
 // a vector.
 struct code_tables {
     uint8_t applied[256], expected[256];
+    // A pin's byte from its applied and expected codes: an H, L or Z
+    // expected on a pin is also what is applied to it.
+    uint8_t packed[16][16];
     code_tables() {
         for (int c = 0; c < 256; ++c) {
             applied[c] = out_applied_code(c);
             expected[c] = out_expected_code(c);
         }
+        for (int a = 0; a < 16; ++a)
+            for (int e = 0; e < 16; ++e) {
+                uint8_t v = static_cast<uint8_t>(a);
+                if (e == c_z) v = c_z;
+                else if (e == c_h) v = c_1;
+                else if (e == c_l) v = c_0;
+                packed[a][e] = pack(v, static_cast<uint8_t>(e));
+            }
     }
 };
 
@@ -304,27 +315,39 @@ void out_reader::read_vectors(vector_list& list, int pins, int extra) {
             continue;
         }
         const code_tables& t = table;
-        for (int i = 0; i < columns; ++i) {
-            int c = token();
-            if (c == eof) intermediate_error(2);
-            app[static_cast<std::size_t>(i)] = t.applied[c];
-            advance();
+        // A vector written without blanks or controls inside it (as ARRAYGEN
+        // writes them) is decoded straight from the block; the characters
+        // are the ones the loops below would take.
+        const std::size_t rest = 2 * static_cast<std::size_t>(columns) - 1;  // after the current one
+        bool plain = !echo_ && skip_white_is_done() && filled_ - at_ >= rest;
+        if (plain) {
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(block_.data()) + at_;
+            for (std::size_t k = 0; k < rest && plain; ++k) plain = b[k] > ' ' && b[k] < 127;
         }
-        for (int i = 0; i < columns; ++i) {
-            int c = token();
-            if (c == eof) intermediate_error(2);
-            exp[static_cast<std::size_t>(i)] = t.expected[c];
+        if (plain) {
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(block_.data()) + at_;
+            app[0] = t.applied[current_];
+            for (int i = 1; i < columns; ++i) app[static_cast<std::size_t>(i)] = t.applied[b[i - 1]];
+            for (int i = 0; i < columns; ++i) exp[static_cast<std::size_t>(i)] = t.expected[b[columns + i - 1]];
+            at_ += rest;
             advance();
+        } else {
+            for (int i = 0; i < columns; ++i) {
+                int c = token();
+                if (c == eof) intermediate_error(2);
+                app[static_cast<std::size_t>(i)] = t.applied[c];
+                advance();
+            }
+            for (int i = 0; i < columns; ++i) {
+                int c = token();
+                if (c == eof) intermediate_error(2);
+                exp[static_cast<std::size_t>(i)] = t.expected[c];
+                advance();
+            }
         }
         expect(';', 631);
         uint8_t* row = list.append(list.count() + 1);
-        for (int p = 0; p < pins; ++p) {
-            uint8_t a = app[static_cast<std::size_t>(p)], e = exp[static_cast<std::size_t>(p)];
-            if (e == c_z) a = c_z;
-            else if (e == c_h) a = c_1;
-            else if (e == c_l) a = c_0;
-            row[p] = pack(a, e);
-        }
+        for (int p = 0; p < pins; ++p) row[p] = t.packed[app[static_cast<std::size_t>(p)]][exp[static_cast<std::size_t>(p)]];
     }
     advance();
 }

@@ -67,6 +67,9 @@ private:
         advance_slow();
     }
     void advance_slow();
+    // The current character is a printable one other than a blank (what
+    // token() would stop at, with nothing to skip).
+    bool skip_white_is_done() const { return current_ > ' ' && current_ < 127; }
     void skip_white();
     int token();  // skip white, the current character
     void expect(int c, int code);

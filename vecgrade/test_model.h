@@ -139,6 +139,10 @@ public:
     long fuse_count() const { return fuse_count_; }
     uint16_t flags() const { return flags_; }
     const model_pin& pin(int i) const { return pins_[static_cast<std::size_t>(i)]; }
+    // The pins with terms, and those with registers or latches (output or
+    // input), in pin order.
+    const std::vector<int>& term_pin_list() const { return term_pins_; }
+    const std::vector<int>& register_pin_list() const { return register_pins_; }
     model_pin& pin(int i) { return pins_[static_cast<std::size_t>(i)]; }
     int terms() const { return static_cast<int>(term_first_.size()); }
     int term_first(int t) const { return term_first_[static_cast<std::size_t>(t)]; }
