@@ -124,6 +124,46 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
         if (type & (t_reg | t_ireg)) storage_pins_.push_back(i);
         if (type != 0) active_pins_.push_back(i);
     }
+    lane_pins_.clear();
+    for (int i : term_pins_) {
+        const model_pin& p = good.pin(i);
+        lane_pin q{};
+        q.pin = i;
+        q.term_begin = p.term_begin;
+        q.split = p.term_begin + p.xor_split;  // without XOR, the end: the second group is empty
+        q.term_end = p.term_begin + p.term_count;
+        q.enable_term = p.enable_term;
+        q.enable_pin = p.enable_pin;
+        q.col_true = p.col_true;
+        q.col_comp = p.col_comp;
+        q.invert_before = lanes(p.type & t_invert_before);
+        q.invert_after = lanes(p.type & t_invert_after);
+        q.registered = p.type & t_reg;
+        q.term_enable = p.type & t_term_enable;
+        q.pin_enable = p.type & t_pin_enable;
+        q.writes_columns = (p.type & (t_io | t_out_prog)) && p.col_true >= 0 && !((p.type & t_reg) && p.fb_first == p.col_true);
+        lane_pins_.push_back(q);
+    }
+    plain_inputs_.clear();
+    other_pins_.clear();
+    auto fed_back = [&](int c) {
+        for (int i = 0; i < np_; ++i)
+            if (good.pin(i).fb_first == c || good.pin(i).fb_second == c) return true;
+        return false;
+    };
+    auto clocks = [&](int pin) {
+        for (int i = 0; i < np_; ++i)
+            if (good.pin(i).clock_pin == pin || good.pin(i).preload_pin == pin) return true;
+        return false;
+    };
+    for (int i : active_pins_) {
+        const model_pin& p = good.pin(i);
+        if (p.type == t_inp && p.col_true >= 0 && p.col_comp >= 0 && !fed_back(p.col_true) && !fed_back(p.col_comp) &&
+            !clocks(i))
+            plain_inputs_.push_back({i, p.col_true, p.col_comp});
+        else
+            other_pins_.push_back(i);
+    }
     for (int code = 0; code < 16; ++code) {
         switch (code) {
         case c_0: case c_c: case c_p: case c_l: levels_[code] = 0; break;
@@ -190,6 +230,18 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
     const bool reset = (m.flags() & m_async_reset) && m.reset_term() >= 0;
     const bool preset = (m.flags() & m_async_preset) && m.preset_term() >= 0;
     const bool preload = m.flags() & m_ext_preload;
+    // A term's lanes: LOW where stuck at 0, each literal read unless its
+    // fuse is blown in the lane.
+    const uint64_t* lit_mask = lit_mask_.data() + static_cast<std::size_t>(group) * lit_col_.size();
+    const uint64_t* stuck0 = stuck0_.data() + static_cast<std::size_t>(group) * static_cast<std::size_t>(terms_);
+    const int* lit_begin = lit_begin_.data();
+    const int* lit_col = lit_col_.data();
+    auto term_of = [&](int t) {
+        uint64_t w = ~stuck0[t];
+        const int end = lit_begin[t + 1];
+        for (int l = lit_begin[t]; l < end; ++l) w &= col[lit_col[l]] | lit_mask[l];
+        return w;
+    };
     uint64_t settled = 0;
     for (int round = 1; round <= settle_rounds; ++round) {
         uint64_t moved = 0;  // column bits some lane changed in this round
@@ -199,20 +251,13 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
             col[c] = (old & ~where) | (value & where);
             moved |= old ^ col[c];
         };
-        for (int i : term_pins_) {
-            const model_pin& p = m.pin(i);
-            if (p.type & t_term_enable) enable_[static_cast<std::size_t>(i)] = term(group, col, p.enable_term);
-            if (clocked_phase && (p.type & t_reg)) continue;
+        for (const lane_pin& q : lane_pins_) {
+            if (q.term_enable) enable_[static_cast<std::size_t>(q.pin)] = term_of(q.enable_term);
+            if (clocked_phase && q.registered) continue;
             uint64_t first = 0, second = 0;
-            const int end = p.term_begin + p.term_count, split = p.term_begin + p.xor_split;
-            for (int t = p.term_begin; t < end; ++t) {
-                const uint64_t w = term(group, col, t);
-                if (t < split) first |= w;
-                else second |= w;
-            }
-            uint64_t v = (p.type & t_xor) ? first ^ second : first;
-            if (p.type & t_invert_before) v = ~v;
-            orv[i] = v;
+            for (int t = q.term_begin; t < q.split; ++t) first |= term_of(t);
+            for (int t = q.split; t < q.term_end; ++t) second |= term_of(t);
+            orv[q.pin] = first ^ second ^ q.invert_before;
         }
         uint64_t changed = 0;
         if (reset || preset || preload) {
@@ -236,18 +281,17 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
         const bool registers_held = changed == 0;
         // The output stage runs in the lanes whose registers held.
         const uint64_t out = ~changed;
-        for (int i : term_pins_) {
-            const model_pin& p = m.pin(i);
-            uint64_t v = (p.type & t_reg) ? reg[i] : orv[i];
-            if (p.type & t_invert_after) v = ~v;
+        for (const lane_pin& q : lane_pins_) {
+            const std::size_t i = static_cast<std::size_t>(q.pin);
+            uint64_t v = (q.registered ? reg[i] : orv[i]) ^ q.invert_after;
             uint64_t off = 0;
-            if ((p.type & t_pin_enable) && enabled_[static_cast<std::size_t>(p.enable_pin)] == 0) off = all_lanes;
-            if (p.type & t_term_enable) off |= ~enable_[static_cast<std::size_t>(i)];
+            if (q.pin_enable && enabled_[static_cast<std::size_t>(q.enable_pin)] == 0) off = all_lanes;
+            if (q.term_enable) off |= ~enable_[i];
             v &= ~off;
-            if ((p.type & (t_io | t_out_prog)) && p.col_true >= 0 && !((p.type & t_reg) && p.fb_first == p.col_true)) {
-                const uint64_t lv = (off & lanes(level_[static_cast<std::size_t>(i)] != 0)) | v;
-                put_moving(p.col_true, lv, out);
-                put_moving(p.col_comp, ~lv, out);
+            if (q.writes_columns) {
+                const uint64_t lv = (off & lanes(level_[i] != 0)) | v;
+                put_moving(q.col_true, lv, out);
+                put_moving(q.col_comp, ~lv, out);
             }
             changed |= ((off ^ z[i]) | ((v ^ val[i]) & ~off)) & out;
             z[i] = (z[i] & ~out) | (off & out);
@@ -276,7 +320,12 @@ uint64_t fault_simulator::simulate(int group) {
     uint64_t* col = at.col(st);
     uint64_t *reg = at.reg(st), *orv = at.orv(st), *val = at.val(st), *z = at.z(st);
     int events = 0;
-    for (int i : active_pins_) {
+    for (const lane_input& in : plain_inputs_) {
+        const uint64_t lv = lanes(level_[static_cast<std::size_t>(in.pin)] != 0);
+        col[in.col_true] = lv;
+        col[in.col_comp] = ~lv;
+    }
+    for (int i : other_pins_) {
         const model_pin& p = m.pin(i);
         const std::size_t k = static_cast<std::size_t>(i);
         if (i != latch_gate_) edge_[k] = 0;

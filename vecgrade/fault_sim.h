@@ -106,6 +106,18 @@ private:
     // with a register or latch of any kind, and every pin but supply and
     // unconnected ones.
     std::vector<int> term_pins_, register_pins_, storage_pins_, active_pins_;
+    // The pins with terms, decoded once for the settling rounds.
+    struct lane_pin {
+        int pin, term_begin, split, term_end, enable_term, enable_pin, col_true, col_comp;
+        uint64_t invert_before, invert_after;  // every lane or none
+        bool registered, term_enable, pin_enable, writes_columns;
+    };
+    std::vector<lane_pin> lane_pins_;
+    // Inputs that drive their two columns in every lane and that no
+    // register feeds back into; the other connected pins.
+    struct lane_input { int pin, col_true, col_comp; };
+    std::vector<lane_input> plain_inputs_;
+    std::vector<int> other_pins_;
     uint8_t levels_[16] = {};               // the level of each applied code
     int latch_gate_ = -1;
     bool latches_open_ = false;
