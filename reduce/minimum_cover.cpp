@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 #include "reduce/messages.h"
 #include "reduce/reduce_state.h"
@@ -45,7 +46,8 @@ public:
     // Lagrangian multipliers by row id (negative: none yet), shared too.
     covering_search(int columns, long long& work, std::vector<double>& multipliers)
         : columns_(columns), mark_(static_cast<std::size_t>(columns), 0),
-          local_(static_cast<std::size_t>(columns), -1), work_(work), multipliers_(multipliers) {}
+          local_(static_cast<std::size_t>(columns), -1),
+          reduced_(static_cast<std::size_t>(columns), 0.0), work_(work), multipliers_(multipliers) {}
 
     // The fewest columns meeting every row while the budget lasts; past it,
     // the best cover found (never worse than the greedy one).
@@ -125,7 +127,9 @@ private:
             chosen.resize(chosen_before);
             return;
         }
+        bool guided = false;
         if (rows.size() >= lagrangian_min_rows) {
+            guided = true;
             if (!lagrangian_step(rows, chosen)) {
                 chosen.resize(chosen_before);
                 return;
@@ -157,18 +161,21 @@ private:
             return;
         }
         // Some column of the shortest row is in every cover; once a column's
-        // branch is done, the later branches need not take it again.
+        // branch is done, the later branches need not take it again. The
+        // column of least reduced cost goes first where the node has a
+        // Lagrangian bound (the search dives along the relaxation), then the
+        // one meeting the most rows.
         std::size_t shortest = 0;
         for (std::size_t r = 1; r < rows.size(); ++r)
             if (rows[r].size() < rows[shortest].size()) shortest = r;
-        std::vector<std::pair<int, int>> order;  // (-rows met, column)
+        std::vector<std::tuple<double, int, int>> order;  // (reduced cost, -rows met, column)
         for (int c : rows[shortest]) {
             int met = 0;
             for (const column_list& row : rows) met += std::binary_search(row.begin(), row.end(), c);
-            order.push_back({-met, c});
+            order.push_back({guided ? reduced_[static_cast<std::size_t>(c)] : 0.0, -met, c});
         }
         std::sort(order.begin(), order.end());
-        for (auto [unused, c] : order) {
+        for (auto [unused, unused_met, c] : order) {
             std::vector<column_list> rest;
             for (const column_list& row : rows)
                 if (!std::binary_search(row.begin(), row.end(), c)) rest.push_back(row);
@@ -376,6 +383,7 @@ private:
         }
         if (best_reduced.empty()) return true;
         for (std::size_t r = 0; r < n_rows; ++r) multipliers_[static_cast<std::size_t>(rows[r].id)] = best_u[r];
+        for (std::size_t k = 0; k < n_cols; ++k) reduced_[static_cast<std::size_t>(used[k])] = best_reduced[k];
         const int target = best_found_ - static_cast<int>(chosen.size());
         if (best_bound > target - 1 + bound_tolerance) return false;
         // Fixing by reduced cost: a cover holding column k has at least
@@ -490,6 +498,7 @@ private:
     int columns_;
     std::vector<char> mark_;  // scratch, all zero between uses
     std::vector<int> local_;  // scratch, all -1 between uses
+    std::vector<double> reduced_;  // the last Lagrangian bound's reduced costs by column
     long long& work_;
     std::vector<double>& multipliers_;
     std::vector<int> best_;

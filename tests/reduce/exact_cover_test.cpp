@@ -259,21 +259,23 @@ std::vector<named_table> cyclic_tables() {
                 for (int r = 0; r < (1 << i); ++r) rows.push_back({half, 2 + i, 7 + static_cast<int>(rows.size())});
         tables.push_back({"greedy's trap", rows, 7 + static_cast<int>(rows.size())});
     }
-    std::mt19937 random(4253);
-    for (int i = 0; i < 40; ++i) {
-        const int columns = 24 + static_cast<int>(random() % 11), count = 40 + static_cast<int>(random() % 71);
-        table rows;
-        while (static_cast<int>(rows.size()) < count) {
-            const int width = 3 + static_cast<int>(random() % 3);
-            std::vector<int> row;
-            while (static_cast<int>(row.size()) < width) {
-                int c = static_cast<int>(random() % static_cast<unsigned>(columns));
-                if (std::find(row.begin(), row.end(), c) == row.end()) row.push_back(c);
+    for (unsigned seed : {4245u, 4265u}) {
+        std::mt19937 random(seed);
+        for (int i = 0; i < 40; ++i) {
+            const int columns = 24 + static_cast<int>(random() % 11), count = 40 + static_cast<int>(random() % 71);
+            table rows;
+            while (static_cast<int>(rows.size()) < count) {
+                const int width = 3 + static_cast<int>(random() % 3);
+                std::vector<int> row;
+                while (static_cast<int>(row.size()) < width) {
+                    int c = static_cast<int>(random() % static_cast<unsigned>(columns));
+                    if (std::find(row.begin(), row.end(), c) == row.end()) row.push_back(c);
+                }
+                std::sort(row.begin(), row.end());
+                if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
             }
-            std::sort(row.begin(), row.end());
-            if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+            tables.push_back({"random " + std::to_string(seed) + "/" + std::to_string(i), rows, columns});
         }
-        tables.push_back({"random " + std::to_string(i), rows, columns});
     }
     return tables;
 }
