@@ -164,6 +164,26 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
         else
             other_pins_.push_back(i);
     }
+    feedback_pins_.clear();
+    clock_pins_.clear();
+    enable_pins_.clear();
+    rest_pins_.clear();
+    auto writes = [&](int i, int c) {
+        const model_pin& p = good.pin(i);
+        return c >= 0 && (p.col_true == c || p.col_comp == c || p.fb_first == c || p.fb_second == c);
+    };
+    for (int i : other_pins_) {
+        const uint16_t type = good.pin(i).type;
+        bool alone = (type & t_reg) && !(type & (t_inp | t_clk_inp | t_clk | t_ena | t_ireg));
+        for (int j : active_pins_)
+            if (alone && j != i && (writes(j, good.pin(i).fb_first) || writes(j, good.pin(i).fb_second))) alone = false;
+        if (alone) feedback_pins_.push_back(i);
+        else if (type == t_clk && !(good.flags() & m_input_latches)) clock_pins_.push_back(i);
+        else if (type == t_ena && !(good.flags() & m_input_latches)) enable_pins_.push_back(i);
+        else rest_pins_.push_back(i);
+    }
+    outputs_write_columns_ = false;
+    for (const lane_pin& q : lane_pins_) outputs_write_columns_ = outputs_write_columns_ || q.writes_columns;
     for (int code = 0; code < 16; ++code) {
         switch (code) {
         case c_0: case c_c: case c_p: case c_l: levels_[code] = 0; break;
@@ -215,6 +235,8 @@ void fault_simulator::prepare(const uint8_t* vector) {
     }
 }
 
+const std::vector<fault_simulator::lane_pin> fault_simulator::no_lane_pins;
+
 // One settling phase of test_model::settle, every lane at once. Lanes that
 // have settled stay as they are (a settled state is a fixed point of a
 // round); `unsettled` gets the lanes still changing after the last round.
@@ -222,7 +244,7 @@ void fault_simulator::prepare(const uint8_t* vector) {
 // (nothing reads their OR values before the next vector evaluates them
 // again), and a round in which no register changed and no column moved is
 // followed by one that changes nothing, which is not run.
-int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool clocked_phase) {
+int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool clocked_phase, bool outputs_later) {
     const test_model& m = *good_;
     const layout at{columns_, np_};
     uint64_t* col = at.col(st);
@@ -281,7 +303,11 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
         const bool registers_held = changed == 0;
         // The output stage runs in the lanes whose registers held.
         const uint64_t out = ~changed;
-        for (const lane_pin& q : lane_pins_) {
+        // Before a clock, pins that drive no column show values the
+        // clocked phase shows again (as in the model); the last round runs
+        // the output stage all the same.
+        const bool outputs = !outputs_later || round == settle_rounds;
+        for (const lane_pin& q : outputs ? lane_pins_ : no_lane_pins) {
             const std::size_t i = static_cast<std::size_t>(q.pin);
             uint64_t v = (q.registered ? reg[i] : orv[i]) ^ q.invert_after;
             uint64_t off = 0;
@@ -325,7 +351,26 @@ uint64_t fault_simulator::simulate(int group) {
         col[in.col_true] = lv;
         col[in.col_comp] = ~lv;
     }
-    for (int i : other_pins_) {
+    for (int i : feedback_pins_) {
+        const model_pin& p = m.pin(i);
+        put(col, p.fb_first, ~reg[i], all_lanes);
+        put(col, p.fb_second, reg[i], all_lanes);
+    }
+    // Clocks see the same vectors in every lane: their words are all
+    // zeros or all ones.
+    for (int i : clock_pins_) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const uint8_t code = code_[k];
+        const bool edge = code == c_c || code == c_k || ((code == c_1 || code == c_h) && val[i] == 0);
+        events += edge + (code == c_p);
+        edge_[k] = edge;
+        val[i] = lanes(level_[k] != 0);
+    }
+    for (int i : enable_pins_) {
+        edge_[static_cast<std::size_t>(i)] = 0;
+        val[i] = lanes(level_[static_cast<std::size_t>(i)] != 0);
+    }
+    for (int i : rest_pins_) {
         const model_pin& p = m.pin(i);
         const std::size_t k = static_cast<std::size_t>(i);
         if (i != latch_gate_) edge_[k] = 0;
@@ -360,7 +405,7 @@ uint64_t fault_simulator::simulate(int group) {
         }
     }
     uint64_t unsettled = 0;
-    if (settle(group, st, unsettled, false)) return unsettled;
+    if (settle(group, st, unsettled, false, events != 0 && !outputs_write_columns_)) return unsettled;
     if (events == 0) return 0;
 
     // The clocked phase of test_model::clocked_step.
@@ -384,7 +429,7 @@ uint64_t fault_simulator::simulate(int group) {
         put(col, p.fb_first, ~reg[i], all_lanes);
         put(col, p.fb_second, reg[i], all_lanes);
     }
-    settle(group, st, unsettled, true);
+    settle(group, st, unsettled, true, false);
     return unsettled;
 }
 

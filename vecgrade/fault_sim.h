@@ -86,7 +86,7 @@ private:
     uint64_t simulate(int group);
     bool pulses(int pin) const;
     uint64_t term(int group, const uint64_t* col, int t) const;
-    int settle(int group, uint64_t* st, uint64_t& unsettled, bool clocked_phase);
+    int settle(int group, uint64_t* st, uint64_t& unsettled, bool clocked_phase, bool outputs_later);
     uint64_t differ(int group, const uint8_t* vector) const;
     void drop_marked(const fault_table& faults);
 
@@ -113,11 +113,17 @@ private:
         bool registered, term_enable, pin_enable, writes_columns;
     };
     std::vector<lane_pin> lane_pins_;
+    static const std::vector<lane_pin> no_lane_pins;
     // Inputs that drive their two columns in every lane and that no
     // register feeds back into; the other connected pins.
     struct lane_input { int pin, col_true, col_comp; };
     std::vector<lane_input> plain_inputs_;
     std::vector<int> other_pins_;
+    // Of the other pins: registers that only write their feedback (on
+    // columns no other pin writes), clock pins (no latch gate among them)
+    // and enable pins that are nothing else; the rest.
+    std::vector<int> feedback_pins_, clock_pins_, enable_pins_, rest_pins_;
+    bool outputs_write_columns_ = true;  // some pin with terms drives columns from what it shows
     uint8_t levels_[16] = {};               // the level of each applied code
     int latch_gate_ = -1;
     bool latches_open_ = false;
