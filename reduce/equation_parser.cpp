@@ -31,7 +31,9 @@ class equation_parser {
 public:
     equation_parser(passlib::token_reader& in, unsigned symbol_count) : in_(in), symbol_count_(symbol_count) {}
 
-    node_ptr equation() {
+    node_ptr equation() { return equation(nullptr); }
+
+    node_ptr equation(flat_sum* flat) {
         read_operator();
         node_ptr target;
         if (op_ == code_enable) {
@@ -51,7 +53,7 @@ public:
         else file_error(312);
         in_.next_char();
         read_operator();
-        node_ptr right = expression();
+        node_ptr right = flat ? right_side(*flat) : expression();
         in_.skip_white();
         if (in_.current() != ';') file_error(313);
         in_.next_char();
@@ -101,6 +103,12 @@ private:
     node_ptr expression(int& height) {
         nesting_guard guard(recursion_);
         node_ptr left = term(height);
+        return expression_rest(std::move(left), height);
+    }
+
+    // The rest of an expression after its first operands (`left`, of
+    // `height`).
+    node_ptr expression_rest(node_ptr left, int& height) {
         while (op_ == code_or || op_ == code_xor || op_ == code_xnor) {
             auto code = static_cast<uint16_t>(op_);
             read_operator();
@@ -114,6 +122,10 @@ private:
     node_ptr term(int& height) {
         height = 0;
         node_ptr left = factor(height);
+        return term_rest(std::move(left), height);
+    }
+
+    node_ptr term_rest(node_ptr left, int& height) {
         while (op_ == code_and) {
             read_operator();
             int right_height = 0;
@@ -155,19 +167,115 @@ private:
     }
 
     node_ptr leaf() {
+        sum_literal lit = leaf_literal();
+        return lit.kind == number_leaf ? make_number(lit.code) : make_signal(lit.code);
+    }
+
+    sum_literal leaf_literal() {
         in_.skip_white();
         switch (in_.current()) {
-        case 'P': return make_signal(static_cast<int>(in_.read_reference(symbol_count_)));
+        case 'P':
+            return {signal_leaf, true_polarity, static_cast<uint16_t>(in_.read_reference(symbol_count_))};
         case 'N': {
             in_.next_char();
             unsigned value = in_.read_hex();
             if (value > 1) file_error(326);
-            return make_number(static_cast<int>(value));
+            return {number_leaf, true_polarity, static_cast<uint16_t>(value)};
         }
         case 'X': file_error(315);
         case '[': file_error(316);
         default: file_error(317);
         }
+    }
+
+    // The right side read as expression() reads it, its products' literals
+    // going into `flat` while it is a plain sum of products. At a
+    // parenthesis or an exclusive OR the part read so far becomes the tree
+    // expression() would have built by then and the reading goes on there.
+    // Returns the stand-in (or the whole tree, when `flat` ends empty).
+    node_ptr right_side(flat_sum& flat) {
+        flat.literals.clear();
+        flat.term_ends.clear();
+        nesting_guard guard(recursion_);
+        int height = 0;  // of the OR chain of the products read
+        for (;;) {
+            const std::size_t term_begin = flat.literals.size();
+            int term_height = 0;
+            for (;;) {
+                int nots = 0;
+                while (op_ == code_not) {
+                    if (recursion_ + nots + 1 > nesting_limit) file_error(350);
+                    ++nots;
+                    read_operator();
+                }
+                if (op_ != 0) file_error(317);
+                in_.skip_white();
+                if (in_.current() == '(') return finish_as_tree(flat, term_begin, height, term_height, nots);
+                sum_literal lit = leaf_literal();
+                if (nots % 2) lit.polarity = complemented;
+                read_operator();
+                flat.literals.push_back(lit);
+                if (flat.literals.size() - term_begin > 1 && ++term_height > nesting_limit) file_error(350);
+                if (op_ != code_and) break;
+                read_operator();
+            }
+            if (flat.term_ends.empty()) {
+                height = term_height;
+            } else {
+                height = std::max(height, term_height) + 1;
+                if (height > nesting_limit) file_error(350);
+            }
+            flat.term_ends.push_back(flat.literals.size());
+            if (op_ == code_or) {
+                read_operator();
+                continue;
+            }
+            if (op_ == code_xor || op_ == code_xnor) {
+                node_ptr left = flat_tree(flat);
+                clear(flat);
+                return expression_rest(std::move(left), height);
+            }
+            break;
+        }
+        if (flat.literals.size() == 1) {
+            node_ptr single = flat_tree(flat);
+            clear(flat);
+            return single;
+        }
+        return make_operator(flat.term_ends.size() > 1 ? code_or : code_and, nullptr, nullptr);
+    }
+
+    // A parenthesis where a factor starts, after `nots` NOTs: the products
+    // read before the current one, the current one's literals from
+    // `term_begin`, then the factor and the rest, as trees.
+    node_ptr finish_as_tree(flat_sum& flat, std::size_t term_begin, int height, int term_height, int nots) {
+        flat_sum done, current;
+        done.literals.assign(flat.literals.begin(), flat.literals.begin() + static_cast<std::ptrdiff_t>(term_begin));
+        done.term_ends = flat.term_ends;
+        current.literals.assign(flat.literals.begin() + static_cast<std::ptrdiff_t>(term_begin), flat.literals.end());
+        if (!current.literals.empty()) current.term_ends.push_back(current.literals.size());
+        clear(flat);
+        recursion_ += nots;
+        int factor_height = 0;
+        node_ptr factor_node = primary(factor_height);
+        recursion_ -= nots;
+        for (int i = 0; i < nots; ++i) flip_polarity(*factor_node);
+        node_ptr term_node;
+        if (current.literals.empty()) {
+            term_node = std::move(factor_node);
+            term_height = factor_height;
+        } else {
+            term_node = combine(code_and, flat_tree(current), term_height, std::move(factor_node), factor_height);
+        }
+        term_node = term_rest(std::move(term_node), term_height);
+        if (done.term_ends.empty()) return expression_rest(std::move(term_node), term_height);
+        node_ptr left = combine(code_or, flat_tree(done), height, std::move(term_node), term_height);
+        return expression_rest(std::move(left), height);
+    }
+
+    static void clear(flat_sum& flat) {
+        flat.literals.clear();
+        flat.term_ends.clear();
     }
 
     passlib::token_reader& in_;
@@ -181,6 +289,10 @@ private:
 
 node_ptr parse_equation(passlib::token_reader& in, unsigned symbol_count) {
     return equation_parser(in, symbol_count).equation();
+}
+
+node_ptr parse_equation(passlib::token_reader& in, unsigned symbol_count, flat_sum& flat) {
+    return equation_parser(in, symbol_count).equation(&flat);
 }
 
 }  // namespace reduce

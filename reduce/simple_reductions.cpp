@@ -341,6 +341,74 @@ reduced_sum simple_reductions(const expr_node& right) {
     return s;
 }
 
+reduced_sum simple_reductions(const flat_sum& right) {
+    // As the expansion of the tree: a tick per node (leaves, the AND chain
+    // of every product, the OR chain), a tick per pair of literals
+    // multiplied while the product so far is not always false, and a
+    // product in the sum unless an always-false part was multiplied on.
+    sum s;
+    s.reserve(right.term_ends.size());
+    std::vector<uint8_t> seen;  // by symbol index: bit 0 true, bit 1 complemented
+    std::size_t begin = 0;
+    for (std::size_t end : right.term_ends) {
+        if (end <= begin || end > right.literals.size()) internal_error(312);
+        product p;
+        p.reserve(end - begin);
+        bool present = true, zero = false;
+        for (std::size_t i = begin; i < end; ++i) {
+            progress_tick();
+            if (i != begin) progress_tick();  // the AND node above this literal
+            literal lit = right.literals[i];
+            if (lit.kind == number_leaf && lit.polarity == complemented) {
+                lit.polarity = true_polarity;
+                lit.code = lit.code ? 0 : 1;
+            }
+            bool lit_zero = lit.kind == number_leaf && lit.code == 0;
+            if (i == begin) {
+                zero = lit_zero;
+            } else {
+                if (!present) continue;
+                if (zero || lit_zero) {
+                    present = false;
+                    continue;
+                }
+                progress_tick();
+            }
+            if (lit.kind == signal_leaf) {
+                if (lit.code >= seen.size()) seen.resize(std::size_t{lit.code} + 1, 0);
+                uint8_t bit = lit.polarity == complemented ? 2 : 1;
+                if (seen[lit.code] & ~bit & 3) zero = true;
+                seen[lit.code] |= bit;
+            }
+            p.push_back(lit);
+        }
+        for (const literal& lit : p)
+            if (lit.kind == signal_leaf) seen[lit.code] = 0;
+        if (present) s.push_back(std::move(p));
+        begin = end;
+    }
+    for (std::size_t t = 1; t < right.term_ends.size(); ++t) progress_tick();  // the OR chain
+    tidy_sum(s);
+    return s;
+}
+
+node_ptr flat_tree(const flat_sum& right) {
+    node_ptr sum;
+    std::size_t begin = 0;
+    for (std::size_t end : right.term_ends) {
+        node_ptr product;
+        for (std::size_t i = begin; i < end; ++i) {
+            const literal& lit = right.literals[i];
+            node_ptr leaf = lit.kind == number_leaf ? make_number(lit.code, lit.polarity) : make_signal(lit.code, lit.polarity);
+            product = product ? make_operator(code_and, std::move(product), std::move(leaf)) : std::move(leaf);
+        }
+        sum = sum ? make_operator(code_or, std::move(sum), std::move(product)) : std::move(product);
+        begin = end;
+    }
+    if (!sum) internal_error(312);
+    return sum;
+}
+
 node_ptr sum_tree(const reduced_sum& s) {
     return make_chain(code_or, s, [](const product& p) { return make_chain(code_and, p, leaf_node); });
 }

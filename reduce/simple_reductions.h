@@ -34,6 +34,23 @@ using reduced_sum = std::vector<reduced_product>;
 
 reduced_sum simple_reductions(const expr_node& right);
 
+// A right side the reader took as a plain sum of products (literals joined
+// by AND, products by OR, nothing else), kept as its literals instead of a
+// tree: `literals` as written (a leaf's polarity after its NOTs, numbers as
+// written), product p ending before term_ends[p].
+struct flat_sum {
+    std::vector<sum_literal> literals;
+    std::vector<std::size_t> term_ends;
+};
+
+// The simple reductions of a flat sum (not complemented): the sum, and the
+// progress ticks, that the reductions of its tree give.
+reduced_sum simple_reductions(const flat_sum& right);
+
+// The tree the reader builds for the same text: an OR chain of AND chains,
+// each chain associating to the left.
+node_ptr flat_tree(const flat_sum& right);
+
 // The sum as the chain tree the rewriting leaves (an OR chain of products,
 // each a leaf or an AND chain).
 node_ptr sum_tree(const reduced_sum& sum);

@@ -284,8 +284,13 @@ private:
             reset_progress();
         }
         record_list records;
+        flat_sum flat;
         while (current() != '$') {
-            node_ptr equation = parse_equation(in_, symbol_count());
+            // A plain sum of products is read into `flat` rather than a tree
+            // when it is to be reduced (a minterm list has tens of
+            // thousands of literals).
+            node_ptr equation = st.reduction_choice != 0 ? parse_equation(in_, symbol_count(), flat)
+                                                          : parse_equation(in_, symbol_count());
             bool inverted = check_equation(*equation);
             // Without reductions a sum written for an active-low output
             // arrives here complemented, which is no sum of products: only
@@ -304,6 +309,15 @@ private:
                 const expr_node& right = *equation->second;
                 records.push_back(
                     convert_reduced(*equation, simple_reductions(*right.first), simple_reductions(*right.second)));
+            } else if (!flat.term_ends.empty() && equation->second->polarity == true_polarity) {
+                records.push_back(convert_reduced(*equation, simple_reductions(flat)));
+            } else if (!flat.term_ends.empty()) {
+                // Complemented by the checks: the tree, with the stand-in's
+                // polarity, is multiplied out as written.
+                uint8_t polarity = equation->second->polarity;
+                equation->second = flat_tree(flat);
+                equation->second->polarity = polarity;
+                records.push_back(convert_reduced(*equation, simple_reductions(*equation->second)));
             } else {
                 records.push_back(convert_reduced(*equation, simple_reductions(*equation->second)));
             }
