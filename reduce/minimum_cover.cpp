@@ -514,7 +514,11 @@ void for_each_minterm(const small_cube& cube, int inputs, auto&& visit) {
     }
 }
 
+long long search_budget = exact_search_budget;
+
 }  // namespace
+
+void set_search_budget(long long budget) { search_budget = budget; }
 
 std::vector<int> minimum_column_cover(std::vector<std::vector<int>> table, int columns, bool* proven, long long budget) {
     for (std::vector<int>& row : table) {
@@ -575,7 +579,8 @@ std::vector<small_cube> minimum_cover(const truth_table& function, int inputs, b
         });
     if (!rows.empty()) {
         bool table_proven = true;
-        for (int c : minimum_column_cover(std::move(rows), static_cast<int>(column_prime.size()), &table_proven))
+        for (int c : minimum_column_cover(std::move(rows), static_cast<int>(column_prime.size()), &table_proven,
+                                          search_budget))
             taken[static_cast<std::size_t>(column_prime[static_cast<std::size_t>(c)])] = true;
         if (proven && !table_proven) *proven = false;
     }

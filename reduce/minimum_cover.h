@@ -29,6 +29,10 @@ constexpr long long exact_search_budget = 20'000'000;
 std::vector<int> minimum_column_cover(std::vector<std::vector<int>> rows, int columns, bool* proven = nullptr,
                                       long long budget = exact_search_budget);
 
+// The budget of the searches minimum_cover runs, exact_search_budget until
+// changed: tests stop a search early this way.
+void set_search_budget(long long budget);
+
 std::vector<small_cube> minimum_cover(const truth_table& function, int inputs, bool* proven = nullptr);
 
 }  // namespace reduce

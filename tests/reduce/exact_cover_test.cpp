@@ -310,6 +310,78 @@ TEST(ExactCover, SearchStoppedByItsBudgetReturnsACover) {
     }
 }
 
+// The function of a sum of terms over n inputs (term position k is input k).
+truth_table sum_function(const reduce::cube_sum& sum, int n) {
+    truth_table f(n > 6 ? std::size_t{1} << (n - 6) : 1, 0);
+    for (const reduce::cube_term& term : sum) {
+        small_cube c;
+        for (int k = 0; k < n; ++k)
+            if (term[static_cast<std::size_t>(k)] != '-') {
+                c.care |= 1u << k;
+                if (term[static_cast<std::size_t>(k)] == '1') c.value |= 1u << k;
+            }
+        truth_table m = reduce::cube_minterms(c, n);
+        for (std::size_t w = 0; w < f.size(); ++w) f[w] |= m[w];
+    }
+    return f;
+}
+
+// When the search stops at its budget, the record gets the better of the
+// search's best cover and PRESTO's, and the caller learns that it is not
+// proven: random functions of nine inputs on 70% of their minterms, where
+// the search is better, with no budget at all (the greedy cover) and a
+// small one; and a sum of eight inputs where PRESTO's 13 terms beat the
+// greedy cover's 14.
+TEST(ExactCover, StoppedSearchKeepsTheBetterOfItsCoverAndPrestos) {
+    struct stopped_case {
+        reduce::cube_sum sum;
+        long long budget;
+        bool presto_better;
+    };
+    std::vector<stopped_case> cases;
+    std::mt19937 random(31);
+    for (long long budget : {0ll, 20000ll})
+        for (int i = 0; i < 4; ++i) {
+            reduce::cube_sum sum;
+            for (uint32_t m = 0; m < 512; ++m) {
+                if (random() % 10 >= 7) continue;
+                reduce::cube_term term(9, '0');
+                for (int k = 0; k < 9; ++k)
+                    if (m >> k & 1u) term[static_cast<std::size_t>(k)] = '1';
+                sum.push_back(term);
+            }
+            cases.push_back({sum, budget, false});
+        }
+    cases.push_back({{"--0111--", "01-01-00", "10-1----", "-0--110-", "0-1--111", "----11-0", "-1-01---", "1111-1--",
+                      "-1-1101-", "--1-0101", "-00-1-00", "000-0---", "11-1---1", "---1-0-0"},
+                     0,
+                     true});
+    std::ostringstream quiet;
+    passlib::set_err(&quiet);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const int n = static_cast<int>(cases[i].sum[0].size());
+        auto r = std::make_unique<reduce::output_record>();
+        r->output_signal = 100;
+        for (int k = 0; k < n; ++k) r->vars.push_back(10 + 2 * k);
+        r->first_sum = cases[i].sum;
+        const truth_table f = sum_function(r->first_sum, n);
+        reduce::record_list exact, presto;
+        exact.push_back(std::make_unique<reduce::output_record>(*r));
+        presto.push_back(std::move(r));
+        reduce::set_search_budget(cases[i].budget);
+        bool proven = true;
+        const std::size_t searched = reduce::minimum_cover(f, n, &proven).size();
+        EXPECT_FALSE(proven) << "case " << i;
+        EXPECT_EQ(reduce::minimise_exact(exact, 0), reduce::exact_result::search_limit) << "case " << i;
+        reduce::set_search_budget(reduce::exact_search_budget);
+        reduce::minimise_records(presto, 0, 1);
+        ASSERT_EQ(presto[0]->first_sum.size() < searched, cases[i].presto_better) << "case " << i;
+        EXPECT_EQ(sum_function(exact[0]->first_sum, n), f) << "case " << i;
+        EXPECT_EQ(exact[0]->first_sum.size(), std::min(searched, presto[0]->first_sum.size())) << "case " << i;
+    }
+    passlib::set_err(nullptr);
+}
+
 // Past 16 inputs the record gets PRESTO alone, and the caller learns that
 // the search did not run.
 TEST(ExactCover, SeventeenInputsFallBackToPresto) {
