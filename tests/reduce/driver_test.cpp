@@ -305,6 +305,7 @@ TEST(ReduceErrors, EveryReaderErrorNumber) {
         {350, in_block("P5=" + std::string(4001, '(') + "P1" + std::string(4001, ')') + ";")},
         {350, in_block("P5=" + std::string(4001, '!') + "P1;")},
         {350, in_block("P5=P1" + [] { std::string s; for (int i = 0; i < 4001; ++i) s += "|P2"; return s; }() + ";")},
+        {350, in_block("P5=P1" + [] { std::string s; for (int i = 0; i < 4001; ++i) s += "&P2"; return s; }() + ";")},
     };
     for (const auto& c : cases) {
         auto r = run(c.input);
