@@ -1,5 +1,6 @@
 #include "vecgrade/grading.h"
 
+#include <bit>
 #include <ostream>
 
 #include "passlib/pass_framework.h"
@@ -17,11 +18,17 @@ char pin_char(uint8_t value) { return value == level_z ? 'Z' : value_char(value)
 // LOW through a single column.
 void mark_group(const test_model& model, int begin, int end, int number, fault_table& faults) {
     int high = 0, which = -1;
-    for (int t = begin; t < end; ++t)
-        if (model.term_high(t)) {
-            ++high;
-            which = t;
-        }
+    if (end - begin <= 64) {
+        const uint64_t bits = model.high_terms(begin, end);
+        high = bits == 0 ? 0 : (bits & (bits - 1)) == 0 ? 1 : 2;  // none, one, more
+        which = begin + std::countr_zero(bits);
+    } else {
+        for (int t = begin; t < end; ++t)
+            if (model.term_high(t)) {
+                ++high;
+                which = t;
+            }
+    }
     if (high == 1) {
         faults.mark_sa0(model.term_first(which), number);
     } else if (high == 0) {

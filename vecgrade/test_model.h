@@ -158,6 +158,24 @@ public:
         if (!((seen_valid_ >> seen) & 1u)) return status_low;
         return word_status(term_mask_[k], seen_columns_[seen]);
     }
+    // Which of the terms begin..end-1 of one pin (at most 64) were HIGH:
+    // bit k for term begin + k.
+    uint64_t high_terms(int begin, int end) const {
+        const int n = end - begin;
+        if (n <= 0) return 0;
+        const uint64_t keep = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+        if (words_ == 1 && term_seen_[static_cast<std::size_t>(begin)] != seen_stored) {
+            // A pin's terms are not stored: their bits, from two words.
+            const std::size_t w = static_cast<std::size_t>(begin >> 6);
+            const int off = begin & 63;
+            uint64_t bits = high_[w] >> off;
+            if (off) bits |= high_[w + 1] << (64 - off);
+            return bits & keep;
+        }
+        uint64_t bits = 0;
+        for (int k = 0; k < n && k < 64; ++k) bits |= uint64_t{term_high(begin + k)} << k;
+        return bits;
+    }
     // Whether term t was HIGH (term_status(t) == status_high).
     bool term_high(int t) const {
         const std::size_t k = static_cast<std::size_t>(t);

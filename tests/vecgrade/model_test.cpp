@@ -297,6 +297,15 @@ TEST(Model, TracedAndUntracedSimulationsAgree) {
                         << part << " design " << n << " vector " << k << " term " << t;
                     ASSERT_EQ(plain.term_high(t), plain.term_status(t) == status_high) << part << " term " << t;
                 }
+                // A pin's HIGH terms as one set (the sets of the 22V10 cross
+                // word boundaries).
+                for (int i : plain.term_pin_list()) {
+                    const model_pin& p = plain.pin(i);
+                    uint64_t want = 0;
+                    for (int t = 0; t < p.term_count; ++t)
+                        want |= uint64_t{plain.term_status(p.term_begin + t) == status_high} << t;
+                    ASSERT_EQ(plain.high_terms(p.term_begin, p.term_begin + p.term_count), want) << part << " pin " << i + 1;
+                }
                 trace.str("");
             }
         }
