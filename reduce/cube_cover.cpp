@@ -40,11 +40,6 @@ void cube_cover::remove_rows_without_outputs() {
     data_.resize(kept * width);
 }
 
-void cube_cover::remove_row(int r) {
-    auto at = data_.begin() + static_cast<std::ptrdiff_t>(r) * stride();
-    data_.erase(at, at + stride());
-}
-
 char cube_cover::input(const uint64_t* row, int column) {
     unsigned pair = static_cast<unsigned>(row[column / 32] >> (2 * (column % 32))) & 3u;
     return pair == 1 ? '0' : pair == 2 ? '1' : pair == 3 ? '-' : '?';

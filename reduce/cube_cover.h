@@ -38,8 +38,6 @@ public:
     void append_copy(const uint64_t* source);
     // Unlinks every row without an output, keeping the order of the others.
     void remove_rows_without_outputs();
-    // Unlinks row r, keeping the order of the others.
-    void remove_row(int r);
     // A fresh row image (stride words) with every input '-' and no output.
     std::vector<uint64_t> blank_row() const;
 

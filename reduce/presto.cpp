@@ -1,7 +1,7 @@
 #include "reduce/presto.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <string>
 
 #include "reduce/messages.h"
@@ -81,22 +81,31 @@ public:
 private:
     void build(cube_cover& working) {
         if (output_count_ == 0) internal_error(395);
-        std::map<std::vector<uint64_t>, int> row_of_inputs;
+        // Rows by their input words: a hash of the words, then the rows
+        // with that hash compared word for word.
+        std::unordered_multimap<uint64_t, int> row_of_inputs;
         const auto input_words = static_cast<std::size_t>(working.input_words());
+        const std::vector<uint64_t> blank = working.blank_row();
+        std::vector<uint64_t> image;
         auto add_sum = [&](const output_record& record, cube_sum& sum, int column) {
             if (column >= output_count_) internal_error(332);
+            row_of_inputs.reserve(row_of_inputs.size() + sum.size());
             for (const cube_term& term : sum) {
-                std::vector<uint64_t> image = working.blank_row();
+                image = blank;
                 if (!term_row(record, term, input_keys_, image.data())) continue;
-                std::vector<uint64_t> key(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(input_words));
-                auto found = row_of_inputs.find(key);
-                int r;
-                if (found != row_of_inputs.end()) {
-                    r = found->second;
-                } else {
+                uint64_t hash = 0;
+                for (std::size_t w = 0; w < input_words; ++w) hash = (hash ^ image[w]) * 0x9E3779B97F4A7C15ull;
+                int r = -1;
+                for (auto [at, end] = row_of_inputs.equal_range(hash); at != end; ++at)
+                    if (std::equal(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(input_words),
+                                   working.row(at->second))) {
+                        r = at->second;
+                        break;
+                    }
+                if (r < 0) {
                     working.append_copy(image.data());
                     r = working.size() - 1;
-                    row_of_inputs.emplace(std::move(key), r);
+                    row_of_inputs.emplace(hash, r);
                 }
                 working.set_output(working.row(r), column, true);
             }
@@ -130,6 +139,10 @@ private:
                 }
             }
             // Reduce outputs: drop a row from every output the others cover.
+            // Rows left without outputs leave the cover every so often (the
+            // covering questions only look at rows of the output asked
+            // about), so the later rows are asked about a shorter cover.
+            int dead = 0;
             for (int r = 0; r < working.size(); ++r) {
                 std::vector<uint64_t> candidate(working.row(r), working.row(r) + working.stride());
                 for (int j = 0; j < working.outputs(); ++j) {
@@ -142,10 +155,13 @@ private:
                         working.set_output(working.row(r), j, true);
                     }
                 }
-                // A row left without outputs goes at once (the covering
-                // questions only look at rows of the output asked about):
-                // the rows after it are asked about a shorter cover.
-                if (!working.has_output(working.row(r))) working.remove_row(r--);
+                // Every row after r still has its outputs: the dead ones
+                // are r and rows before it.
+                if (!working.has_output(working.row(r)) && ++dead > std::max(32, working.size() / 16)) {
+                    working.remove_rows_without_outputs();
+                    r -= dead;
+                    dead = 0;
+                }
             }
             working.remove_rows_without_outputs();
         }
