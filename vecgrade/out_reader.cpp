@@ -321,14 +321,24 @@ void out_reader::read_vectors(vector_list& list, int pins, int extra) {
         const std::size_t rest = 2 * static_cast<std::size_t>(columns) - 1;  // after the current one
         bool plain = !echo_ && skip_white_is_done() && filled_ - at_ >= rest;
         if (plain) {
+            // Decoded first, checked on the way: anything but a printable
+            // character other than a blank sends the line to the loops.
             const unsigned char* b = reinterpret_cast<const unsigned char*>(block_.data()) + at_;
-            for (std::size_t k = 0; k < rest && plain; ++k) plain = b[k] > ' ' && b[k] < 127;
+            unsigned bad = 0;
+            app[0] = t.applied[current_];
+            for (int i = 1; i < columns; ++i) {
+                const unsigned char c = b[i - 1];
+                bad |= static_cast<unsigned>(c - 33u) >= 94u;
+                app[static_cast<std::size_t>(i)] = t.applied[c];
+            }
+            for (int i = 0; i < columns; ++i) {
+                const unsigned char c = b[columns + i - 1];
+                bad |= static_cast<unsigned>(c - 33u) >= 94u;
+                exp[static_cast<std::size_t>(i)] = t.expected[c];
+            }
+            plain = bad == 0;
         }
         if (plain) {
-            const unsigned char* b = reinterpret_cast<const unsigned char*>(block_.data()) + at_;
-            app[0] = t.applied[current_];
-            for (int i = 1; i < columns; ++i) app[static_cast<std::size_t>(i)] = t.applied[b[i - 1]];
-            for (int i = 0; i < columns; ++i) exp[static_cast<std::size_t>(i)] = t.expected[b[columns + i - 1]];
             at_ += rest;
             advance();
         } else {
