@@ -112,15 +112,19 @@ struct row_span {
 
 row_span span_of(const uint64_t* row, int inputs) {
     row_span span{~0ull, 0, 0};
-    for (int i = 0; i < inputs; ++i) {
-        unsigned pair = static_cast<unsigned>(row[i / 32] >> (2 * (i % 32))) & 3u;
-        if (pair == 3) continue;
-        bool one = pair == 2;
-        if (i < 6) {
-            span.low_mask &= one ? variable_pattern[i] : ~variable_pattern[i];
-        } else {
-            span.high_fixed |= 1u << (i - 6);
-            if (one) span.high_value |= 1u << (i - 6);
+    // Only the positions that are not '-' are visited.
+    for (int w = 0; w * 32 < inputs; ++w) {
+        for (uint64_t fixed = ~(row[w] & (row[w] >> 1)) & low_bits; fixed; fixed &= fixed - 1) {
+            int bit = std::countr_zero(fixed);
+            int i = w * 32 + bit / 2;
+            if (i >= inputs) break;
+            bool one = (static_cast<unsigned>(row[w] >> bit) & 3u) == 2;
+            if (i < 6) {
+                span.low_mask &= one ? variable_pattern[i] : ~variable_pattern[i];
+            } else {
+                span.high_fixed |= 1u << (i - 6);
+                if (one) span.high_value |= 1u << (i - 6);
+            }
         }
     }
     if (inputs < 6) span.low_mask &= (1ull << (1u << inputs)) - 1;
