@@ -7,6 +7,8 @@
   count_terms.py le FILE.tm3 FILE.pla INPUTS
                                     "yes" when every output has no more terms in
                                     REDUCE's C block than in espresso's result
+  count_terms.py per FILE.tm3 INPUTS | per FILE.pla
+                                    the terms of every output, o0 first, by spaces
 """
 import re
 import sys
@@ -28,6 +30,20 @@ def reduce_per_output(text, inputs):
     return counts
 
 
+def espresso_per_output(path):
+    rows = [l.split() for l in open(path).read().splitlines() if l and l[0] in "01-"]
+    counts = {}
+    for _, outs in rows:
+        for j, c in enumerate(outs):
+            if c == "1":
+                counts[j] = counts.get(j, 0) + 1
+    return counts
+
+
+if kind == "per":
+    counts = reduce_per_output(text, int(sys.argv[3])) if len(sys.argv) > 3 else espresso_per_output(path)
+    print(" ".join(str(counts.get(j, 0)) for j in range(max(counts, default=-1) + 1)))
+    sys.exit(0)
 if kind == "le":
     inputs = int(sys.argv[4])
     ours = reduce_per_output(text, inputs)

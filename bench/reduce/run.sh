@@ -124,9 +124,10 @@ echo "## Exact minimisation: REDUCE -M beside espresso and espresso -Dexact (who
 echo
 echo "Terms: distinct product terms / terms over all outputs. \"Per output\": every output has no more terms"
 echo "with -M than in that result (what a PAL's product lines count). espresso -Dexact is given ${exact_limit:=60} s."
+echo "Terms per output: o0 first. Unproven: the outputs REDUCE notes as not proven minimum."
 echo
-echo "| block | M ms | R2 ms | espresso ms | espresso -Dexact ms | M/espresso | M | R2 | espresso | espresso -Dexact | per output <= espresso | per output <= -Dexact |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| block | M ms | R2 ms | espresso ms | espresso -Dexact ms | M/espresso | M | R2 | espresso | espresso -Dexact | per output <= espresso | per output <= -Dexact | M per output | espresso per output | -Dexact per output | unproven |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for b in fpla_0 fpla_1 fpla_2 pal_0 pal_1 pal_2 wide_100 wide_250 wide_500 cmp6 dec12 ntaut_0 ntaut_1 width_14 width_16; do
   inputs=$(sed -n 's/^\.i //p' $b.pla)
   cmds=("$reduce -M -I$b.tm2 -O/dev/null" "$reduce -R2 -I$b.tm2 -O/dev/null" "$espresso $b.pla")
@@ -137,15 +138,17 @@ for b in fpla_0 fpla_1 fpla_2 pal_0 pal_1 pal_2 wide_100 wide_250 wide_500 cmp6 
   fi
   hyperfine -N --warmup 1 --runs "$runs" --export-json "$b.m.json" "${cmds[@]}" >/dev/null 2>&1
   m=$(mean_ms "$b.m.json" 0); r2=$(mean_ms "$b.m.json" 1); es=$(mean_ms "$b.m.json" 2)
-  "$reduce" -M -I$b.tm2 -O$b.mx.tm3 2>/dev/null
+  "$reduce" -M -I$b.tm2 -O$b.mx.tm3 > $b.mx.log 2>&1
   "$reduce" -R2 -I$b.tm2 -O$b.r2.tm3 2>/dev/null
   "$espresso" $b.pla > $b.esp
   if [ $exact_done = yes ]; then
     ex=$(mean_ms "$b.m.json" 3); exterms=$(count espresso $b.exact); exle=$(count le $b.mx.tm3 $b.exact "$inputs")
+    exper=$(count per $b.exact)
   else
-    ex="over ${exact_limit} s"; exterms="-"; exle="-"
+    ex="over ${exact_limit} s"; exterms="-"; exle="-"; exper="-"
   fi
-  echo "| $b | $m | $r2 | $es | $ex | $(ratio $m $es) | $(count reduce $b.mx.tm3) | $(count reduce $b.r2.tm3) | $(count espresso $b.esp) | $exterms | $(count le $b.mx.tm3 $b.esp "$inputs") | $exle |"
+  unproven=$(grep -c "not proven minimum" $b.mx.log || true)
+  echo "| $b | $m | $r2 | $es | $ex | $(ratio $m $es) | $(count reduce $b.mx.tm3) | $(count reduce $b.r2.tm3) | $(count espresso $b.esp) | $exterms | $(count le $b.mx.tm3 $b.esp "$inputs") | $exle | $(count per $b.mx.tm3 "$inputs") | $(count per $b.esp) | $exper | $unproven |"
 done
 echo
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
