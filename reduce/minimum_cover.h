@@ -19,7 +19,7 @@
 namespace reduce {
 
 // Units of work of one search (row entries the reductions scan, an eighth
-// of one per entry of a subgradient step): about a second or two.
+// of one per entry of a subgradient step): two or three seconds at most.
 constexpr long long exact_search_budget = 20'000'000;
 
 // The covering problem itself: the fewest columns that meet every row,
