@@ -26,6 +26,14 @@ int compare_literals(const literal& a, const literal& b) {
 
 bool literal_less(const literal& a, const literal& b) { return compare_literals(a, b) < 0; }
 
+// The element order of literals as one number: numbers by value, then
+// signals by index with the complemented one first (the two polarities of
+// a number, which are never both there after the tidying, rank alike).
+inline uint32_t literal_rank(const literal& lit) {
+    if (lit.kind == number_leaf) return lit.code;
+    return 0x20000u | (uint32_t{lit.code} << 1) | (lit.polarity == complemented ? 0u : 1u);
+}
+
 void tidy_product(product& p);
 bool element_less(const product& a, const product& b);
 
@@ -287,8 +295,8 @@ bool element_less(const product& a, const product& b) {
     if (leaf_a != leaf_b) return leaf_a;
     if (a.size() != b.size()) return a.size() < b.size();
     for (std::size_t i = 0; i < a.size(); ++i) {
-        int c = compare_literals(a[i], b[i]);
-        if (c != 0) return c < 0;
+        uint32_t x = literal_rank(a[i]), y = literal_rank(b[i]);
+        if (x != y) return x < y;
     }
     return false;
 }
@@ -298,7 +306,7 @@ void tidy_sum(sum& s) {
         progress_tick();
         tidy_product(p);
     }
-    std::sort(s.begin(), s.end(), element_less);
+    std::sort(s.begin(), s.end(), [](const product& a, const product& b) { return element_less(a, b); });
     sum kept;
     kept.reserve(s.size());
     for (auto& p : s) {
