@@ -342,9 +342,14 @@ void open_pass_files(const char* input_ext, const char* output_ext) {
 std::ostream& out() { return the_state.files.output ? *the_state.files.output : std::cout; }
 
 void put_char(int c) {
+    // Straight into the stream's buffer (a pass echoes whole files a
+    // character at a time): what put does without a sentry per character.
     std::ostream& o = out();
-    o.put(static_cast<char>(c));
-    if (!o) fatal_error(1);
+    std::streambuf* buffer = o.rdbuf();
+    if (!o || !buffer || buffer->sputc(static_cast<char>(c)) == std::char_traits<char>::eof()) {
+        o.setstate(std::ios::badbit);
+        fatal_error(1);
+    }
 }
 
 void put_text(std::string_view text) {

@@ -28,6 +28,17 @@ int token_reader::raw_get() {
 }
 
 void token_reader::next_char() {
+    // A printable character is neither dropped, illegal nor a line end.
+    if (std::streambuf* buffer = ended_ ? nullptr : in_.rdbuf()) {
+        int peek = buffer->sgetc();
+        if (peek >= 32 && peek < 127) {
+            buffer->sbumpc();
+            current_ = peek;
+            copied_ = copy_;
+            if (copied_) put_char(peek);
+            return;
+        }
+    }
     int c = raw_get();
     if (c != end_of_file && is_illegal(c)) {
         current_ = c;
