@@ -301,12 +301,42 @@ bool element_less(const product& a, const product& b) {
     return false;
 }
 
+// Sorts a sum in element order. A long sum is sorted as indices over one
+// buffer of literal ranks rather than by chasing every product's own
+// vector; equal elements are equal products, so the order is the same.
+void sort_elements(sum& s) {
+    const std::size_t n = s.size();
+    if (n < 64) {
+        std::sort(s.begin(), s.end(), element_less);
+        return;
+    }
+    std::vector<uint32_t> ranks, start(n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        start[i] = static_cast<uint32_t>(ranks.size());
+        for (const literal& lit : s[i]) ranks.push_back(literal_rank(lit));
+    }
+    start[n] = static_cast<uint32_t>(ranks.size());
+    std::vector<uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+    const uint32_t* r = ranks.data();
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        uint32_t size_a = start[a + 1] - start[a], size_b = start[b + 1] - start[b];
+        if ((size_a == 1) != (size_b == 1)) return size_a == 1;
+        if (size_a != size_b) return size_a < size_b;
+        return std::lexicographical_compare(r + start[a], r + start[a + 1], r + start[b], r + start[b + 1]);
+    });
+    sum sorted;
+    sorted.reserve(n);
+    for (uint32_t i : order) sorted.push_back(std::move(s[i]));
+    s = std::move(sorted);
+}
+
 void tidy_sum(sum& s) {
     for (auto& p : s) {
         progress_tick();
         tidy_product(p);
     }
-    std::sort(s.begin(), s.end(), [](const product& a, const product& b) { return element_less(a, b); });
+    sort_elements(s);
     sum kept;
     kept.reserve(s.size());
     for (auto& p : s) {
