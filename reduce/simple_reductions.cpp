@@ -311,6 +311,9 @@ void sort_elements(sum& s) {
         return;
     }
     std::vector<uint32_t> ranks, start(n + 1);
+    std::size_t literals = 0;
+    for (const product& p : s) literals += p.size();
+    ranks.reserve(literals);
     for (std::size_t i = 0; i < n; ++i) {
         start[i] = static_cast<uint32_t>(ranks.size());
         for (const literal& lit : s[i]) ranks.push_back(literal_rank(lit));
@@ -325,10 +328,20 @@ void sort_elements(sum& s) {
         if (size_a != size_b) return size_a < size_b;
         return std::lexicographical_compare(r + start[a], r + start[a + 1], r + start[b], r + start[b + 1]);
     });
-    sum sorted;
-    sorted.reserve(n);
-    for (uint32_t i : order) sorted.push_back(std::move(s[i]));
-    s = std::move(sorted);
+    // In place, cycle by cycle: element j becomes the old element order[j].
+    for (std::size_t i = 0; i < n; ++i) {
+        if (order[i] == i) continue;
+        product first = std::move(s[i]);
+        std::size_t j = i;
+        while (order[j] != i) {
+            std::size_t next = order[j];
+            s[j] = std::move(s[next]);
+            order[j] = static_cast<uint32_t>(j);
+            j = next;
+        }
+        s[j] = std::move(first);
+        order[j] = static_cast<uint32_t>(j);
+    }
 }
 
 void tidy_sum(sum& s) {
@@ -337,9 +350,10 @@ void tidy_sum(sum& s) {
         tidy_product(p);
     }
     sort_elements(s);
-    sum kept;
-    kept.reserve(s.size());
-    for (auto& p : s) {
+    // The kept products move down to the front of the sum.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        product& p = s[i];
         if (p.size() == 1 && p[0].kind == number_leaf) {
             if (p[0].code == 1) {
                 s.assign(1, product{number_one});
@@ -347,16 +361,17 @@ void tidy_sum(sum& s) {
             }
             continue;
         }
-        if (!kept.empty() && kept.back() == p) continue;
+        if (kept != 0 && s[kept - 1] == p) continue;
         // A signal and its complement sort next to each other.
-        if (p.size() == 1 && !kept.empty() && kept.back().size() == 1 && kept.back()[0].code == p[0].code) {
+        if (p.size() == 1 && kept != 0 && s[kept - 1].size() == 1 && s[kept - 1][0].code == p[0].code) {
             s.assign(1, product{number_one});
             return;
         }
-        kept.push_back(std::move(p));
+        if (kept != i) s[kept] = std::move(p);
+        ++kept;
     }
-    if (kept.empty()) kept.push_back(product{number_zero});
-    s = std::move(kept);
+    s.resize(kept);
+    if (kept == 0) s.push_back(product{number_zero});
 }
 
 node_ptr leaf_node(const literal& lit) {

@@ -59,15 +59,23 @@ std::string record_header(const output_record& record) {
     return text;
 }
 
-std::string sum_text(const output_record& record, const cube_sum& sum) {
-    std::string text;
+namespace {
+
+void append_sum(std::string& text, const output_record& record, const cube_sum& sum) {
     // A literal takes at most "&!P" and four digits.
     std::size_t width = record.vars.size();
-    text.reserve(sum.size() * (2 + 7 * std::min<std::size_t>(width, 64)));
+    text.reserve(text.size() + sum.size() * (2 + 7 * std::min<std::size_t>(width, 64)));
     for (std::size_t i = 0; i < sum.size(); ++i) {
         if (i) text += "\n|";
         append_term(text, record.vars, sum[i]);
     }
+}
+
+}  // namespace
+
+std::string sum_text(const output_record& record, const cube_sum& sum) {
+    std::string text;
+    append_sum(text, record, sum);
     return text;
 }
 
@@ -116,11 +124,17 @@ void write_c_block(int device, record_list& records) {
     passlib::put_text("#\n");
     for (const auto& record : records) {
         std::string text = record_header(*record);
-        if (record->xor_flag)
-            text += "((" + sum_text(*record, record->first_sum) + ")\n" + passlib::operator_text(code_xor) + "(" +
-                    sum_text(*record, record->second_sum) + "));\n";
-        else
-            text += "(" + sum_text(*record, record->first_sum) + ");\n";
+        if (record->xor_flag) {
+            text += "((";
+            append_sum(text, *record, record->first_sum);
+            text += ")\n" + passlib::operator_text(code_xor) + "(";
+            append_sum(text, *record, record->second_sum);
+            text += "));\n";
+        } else {
+            text += "(";
+            append_sum(text, *record, record->first_sum);
+            text += ");\n";
+        }
         passlib::put_text(text);
     }
     passlib::put_text("$");
