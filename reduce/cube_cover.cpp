@@ -110,24 +110,48 @@ struct row_span {
     uint32_t high_fixed, high_value;
 };
 
-row_span span_of(const uint64_t* row, int inputs) {
-    row_span span{~0ull, 0, 0};
-    // Only the positions that are not '-' are visited.
-    for (int w = 0; w * 32 < inputs; ++w) {
-        for (uint64_t fixed = ~(row[w] & (row[w] >> 1)) & low_bits; fixed; fixed &= fixed - 1) {
-            int bit = std::countr_zero(fixed);
-            int i = w * 32 + bit / 2;
-            if (i >= inputs) break;
-            bool one = (static_cast<unsigned>(row[w] >> bit) & 3u) == 2;
-            if (i < 6) {
-                span.low_mask &= one ? variable_pattern[i] : ~variable_pattern[i];
-            } else {
-                span.high_fixed |= 1u << (i - 6);
-                if (one) span.high_value |= 1u << (i - 6);
+// The low bit of every 2-bit position gathered into one bit per position.
+inline uint64_t gather_positions(uint64_t x) {
+    x &= low_bits;
+    x = (x | (x >> 1)) & 0x3333333333333333ull;
+    x = (x | (x >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x >> 16)) & 0x00000000FFFFFFFFull;
+    return x;
+}
+
+// The minterm mask of columns 0-5 for every value of their twelve bits.
+struct low_mask_table {
+    uint64_t mask[4096];
+    low_mask_table() {
+        for (unsigned bits = 0; bits < 4096; ++bits) {
+            uint64_t m = ~0ull;
+            for (int i = 0; i < 6; ++i) {
+                unsigned pair = (bits >> (2 * i)) & 3u;
+                if (pair == 3) continue;
+                m &= pair == 2 ? variable_pattern[i] : ~variable_pattern[i];
             }
+            mask[bits] = m;
         }
     }
+};
+const low_mask_table low_masks;
+
+// The tables cover at most 26 inputs: a row is one word.
+static_assert(containment_test::table_input_limit <= 32);
+row_span span_of(const uint64_t* row, int inputs) {
+    const uint64_t w = row[0];
+    row_span span{low_masks.mask[w & 0xFFF], 0, 0};
     if (inputs < 6) span.low_mask &= (1ull << (1u << inputs)) - 1;
+    if (inputs > 6) {
+        // Positions that are not '-', and those that are '1'.
+        uint64_t fixed = gather_positions(~(w & (w >> 1)));
+        uint64_t ones = gather_positions((w >> 1) & ~w);
+        uint64_t high = (uint64_t{1} << (inputs - 6)) - 1;
+        span.high_fixed = static_cast<uint32_t>((fixed >> 6) & high);
+        span.high_value = static_cast<uint32_t>((ones >> 6) & high);
+    }
     return span;
 }
 
