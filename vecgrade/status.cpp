@@ -31,8 +31,8 @@ void status_line::queue_dot() {
     dots_.push_back('.');
     if (++column_ > 60) {
         dots_.push_back('\n');
-        flush();
         column_ = 0;
+        if (dots_.size() >= queued_bytes) flush();
     }
 }
 

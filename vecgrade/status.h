@@ -10,8 +10,9 @@ class status_line {
 public:
     void label(const std::string& text);
     void dot();
-    // A dot written with the rest of its line (or at the next flush), for
-    // loops that write nothing else between their dots.
+    // A dot written with the lines around it, a few thousand characters
+    // at a time (or at the next flush), for loops that write nothing else
+    // between their dots.
     void queue_dot();
     void end();
     int column() const { return column_; }
@@ -26,8 +27,10 @@ public:
 private:
     int column_ = 0;
     // Dots since the last write: the error stream is unbuffered, and one
-    // write per dot cost as much as grading the vector.
+    // write per dot cost as much as grading the vector (one per line, a
+    // tenth of a fast run's time).
     std::string dots_;
+    static constexpr std::size_t queued_bytes = 4096;
 };
 
 }  // namespace vecgrade
