@@ -343,7 +343,7 @@ private:
         std::vector<double> g(n_rows);
         for (int it = 0; it < iterations && work_ >= 0; ++it) {
             progress_tick();
-            work_ -= entries / 8;
+            work_ -= entries / 16;
             const int target = best_found_ - static_cast<int>(chosen.size());
             double bound = 0.0;
             for (std::size_t r = 0; r < n_rows; ++r) bound += u[r];
@@ -367,7 +367,7 @@ private:
                 for (std::size_t r = 0; r < n_rows; ++r) multipliers_[static_cast<std::size_t>(rows[r].id)] = best_u[r];
                 return false;
             }
-            if (it % 5 == 0) lagrangian_cover(local_rows, col_rows, u, reduced, used, chosen);
+            if (it % 10 == 0) lagrangian_cover(local_rows, col_rows, u, reduced, used, chosen);
             double norm = 0.0;
             for (std::size_t r = 0; r < n_rows; ++r) {
                 int met = 0;
@@ -445,6 +445,7 @@ private:
                 }
             }
             cover.push_back(pick);
+            work_ -= static_cast<long long>(n_cols) / 64;
             for (int r : col_rows[static_cast<std::size_t>(pick)]) {
                 if (meeting[static_cast<std::size_t>(r)]++ > 0) continue;
                 --left;

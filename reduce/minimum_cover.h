@@ -18,8 +18,10 @@
 
 namespace reduce {
 
-// Units of work of one search (row entries the reductions scan, an eighth
-// of one per entry of a subgradient step): two or three seconds at most.
+// Units of work of one search: one per row entry the reductions scan, a
+// sixteenth of one per entry of a subgradient step, a sixty-fourth per
+// column a cover from the multipliers scans for each of its columns (a
+// unit of each about the same time); two seconds or so at the most.
 constexpr long long exact_search_budget = 20'000'000;
 
 // The covering problem itself: the fewest columns that meet every row,
