@@ -8,6 +8,9 @@
 #
 #   bench/vecgrade/run.sh [BUILD_DIR] [DESIGNS]     (default: build, 10)
 #
+# RUNS sets hyperfine's runs (default 20), REPS the repetitions of each
+# Google Benchmark (default 10; the table gives their medians).
+#
 # Needs hyperfine (Debian) and Google Benchmark (libbenchmark-dev).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,14 +47,16 @@ echo "## Simulation speed (100,000 vectors per run)"
 echo
 echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-VECGRADE_BENCH_OUT="$work/long/long_count.out" "$work/sim_bench" --benchmark_format=json --benchmark_min_time=1 \
-  > "$work/sim.json" 2>/dev/null
+# Each benchmark ${REPS:-10} times, the medians kept: one benchmark's time moves by
+# up to 1.5x from run to run on a shared machine.
+VECGRADE_BENCH_OUT="$work/long/long_count.out" "$work/sim_bench" --benchmark_format=json --benchmark_min_time=0.5 \
+  --benchmark_repetitions="${REPS:-10}" --benchmark_report_aggregates_only=true > "$work/sim.json" 2>/dev/null
 (cd "$work/long" && VOLMDEV="$build/bin" hyperfine -N --warmup 2 --runs "${RUNS:-20}" --export-json "$work/whole.json" \
   "$build/bin/vecgrade -Ilong_count.out -Llong_count.rpt -UC" >/dev/null 2>&1)
 python3 - "$work/sim.json" "$work/whole.json" <<'PY'
 import json, sys
-runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
-print("| run | ms per 100,000 vectors | vectors per second |")
+runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+print("| run (median of the repetitions) | ms per 100,000 vectors | vectors per second |")
 print("|---|---|---|")
 for name, b in runs.items():
     print("| %s | %.1f | %.0f |" % (name, b["real_time"], b["items_per_second"]))
