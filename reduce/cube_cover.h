@@ -66,6 +66,10 @@ public:
     virtual bool covered_by_reference(const uint64_t* row, const cube_cover& reference) {
         return covered(row, reference);
     }
+    // The same question when the caller knows that rows of the cover with
+    // the same input part feed every output of `row` (so the answer is
+    // yes); a test may answer it without looking.
+    virtual bool covered_by_copy(const uint64_t* row, const cube_cover& cover) { return covered(row, cover); }
 };
 
 // The exact fast test: single-row containment first, then a tautology check
@@ -81,6 +85,7 @@ public:
 class containment_test : public covering_test {
 public:
     bool covered(const uint64_t* row, const cube_cover& cover) override;
+    bool covered_by_copy(const uint64_t* row, const cube_cover& cover) override;
     void begin_run(const cube_cover& reference) override;
     bool covered_by_reference(const uint64_t* row, const cube_cover& reference) override;
 

@@ -142,14 +142,33 @@ private:
             // Rows left without outputs leave the cover every so often (the
             // covering questions only look at rows of the output asked
             // about), so the later rows are asked about a shorter cover.
+            //
+            // A row whose copy (the same inputs) still feeds the output is
+            // covered there by the copy: the rows feeding each output are
+            // counted by their inputs, and such a question is put as one.
+            const std::size_t input_bytes = static_cast<std::size_t>(working.input_words()) * sizeof(uint64_t);
+            auto copy_key = [&](const uint64_t* image, int j) {
+                std::string key(reinterpret_cast<const char*>(image), input_bytes);
+                key.append(reinterpret_cast<const char*>(&j), sizeof j);
+                return key;
+            };
+            std::unordered_map<std::string, int> feeding;
+            feeding.reserve(static_cast<std::size_t>(working.size()));
+            for (int r = 0; r < working.size(); ++r)
+                for (int j = 0; j < working.outputs(); ++j)
+                    if (working.output(working.row(r), j)) ++feeding[copy_key(working.row(r), j)];
             int dead = 0;
             for (int r = 0; r < working.size(); ++r) {
                 std::vector<uint64_t> candidate(working.row(r), working.row(r) + working.stride());
                 for (int j = 0; j < working.outputs(); ++j) {
                     if (!working.output(candidate.data(), j)) continue;
                     working.set_output(working.row(r), j, false);
-                    if (test_.covered(candidate.data(), working)) {
+                    int& rows_feeding = feeding[copy_key(candidate.data(), j)];
+                    bool covered = rows_feeding > 1 ? test_.covered_by_copy(candidate.data(), working)
+                                                    : test_.covered(candidate.data(), working);
+                    if (covered) {
                         working.set_output(candidate.data(), j, false);
+                        --rows_feeding;
                         ++change_count;
                     } else {
                         working.set_output(working.row(r), j, true);
