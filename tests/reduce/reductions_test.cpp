@@ -2,6 +2,7 @@
 // their polarity, each as the exact C block REDUCE writes over RTEST.
 #include <gtest/gtest.h>
 
+#include "passlib/pass_framework.h"
 #include "reduce_test_support.h"
 
 namespace {
@@ -106,6 +107,27 @@ TEST(SimpleReductions, TheComplementOfEveryMintermIsZeroWithoutMultiplyingOutEve
     auto r = run(standard_design("P6=" + sum + ";", {}), {"-R1"});
     EXPECT_EQ(r.exit_code, 0) << r.messages;
     EXPECT_EQ(first_c_block(r.tm3), c_block("P6=!(P6);\n", "P6=!(N0);\n"));
+}
+
+// A step of the multiplying out that would still make more than 2^22
+// products after its compaction ends the run as memory overflow, before it
+// takes the memory: the complement of ten products of three inputs, one of
+// two and one holding every literal of 32 inputs multiplies 3^10 * 2
+// products by 64 literals (RFPLA32: inputs on pins 1-32, an FPLA output on
+// pin 33).
+TEST(SimpleReductions, AComplementPastTheProductCapIsMemoryOverflow) {
+    std::string design = "P3;\nV200;\nMS23;\n3RFPLA32 U1;\n";
+    for (int i = 1; i <= 32; ++i) design += passlib::format_text("1%xP0 0 i%d;\n", i, i);
+    design += "121P0 0 o;\n5m;\n$\nBP0\nP21=!(";
+    for (int g = 0; g < 10; ++g) design += passlib::format_text("P%x&P%x&P%x|", 3 * g + 1, 3 * g + 2, 3 * g + 3);
+    design += "P1f&P20|P1";
+    for (int i = 1; i <= 32; ++i) design += passlib::format_text("&!P%x&P%x", i, i);
+    design += ");\n$\n$\n";
+    auto r = run(design, {"-R1"});
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string tail = "\nFatal error: memory overflow\n";
+    ASSERT_GE(r.messages.size(), tail.size()) << r.messages;
+    EXPECT_EQ(r.messages.substr(r.messages.size() - tail.size()), tail) << r.messages;
 }
 
 // A sum written in positive form for an active-low output has no sum of
