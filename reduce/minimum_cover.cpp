@@ -5,7 +5,9 @@
 #include "reduce/minimum_cover.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
+#include <queue>
 #include <tuple>
 
 #include "reduce/messages.h"
@@ -432,17 +434,26 @@ private:
         std::vector<int> cover;
         std::size_t left = rows.size();
         const int limit = best_found_ - static_cast<int>(chosen.size());
+        // A score only grows as rows close (the cost rises, the count
+        // falls), so a heap of scores taken when pushed gives the least
+        // one: a column whose score has changed goes back with its new one.
+        auto score_of = [&](std::size_t k) {
+            return open_cost[k] > 0 ? open_cost[k] / open_met[k] : open_cost[k] * open_met[k];
+        };
+        using scored = std::pair<double, int>;  // (score, column): ties to the lower column
+        std::priority_queue<scored, std::vector<scored>, std::greater<scored>> heap;
+        for (std::size_t k = 0; k < n_cols; ++k)
+            if (open_met[k] > 0) heap.push({score_of(k), static_cast<int>(k)});
         while (left > 0) {
             if (static_cast<int>(cover.size()) >= limit + 4) return;
             int pick = -1;
-            double pick_score = 0;
-            for (std::size_t k = 0; k < n_cols; ++k) {
-                if (open_met[k] == 0) continue;
-                double score = open_cost[k] > 0 ? open_cost[k] / open_met[k] : open_cost[k] * open_met[k];
-                if (pick < 0 || score < pick_score) {
-                    pick = static_cast<int>(k);
-                    pick_score = score;
-                }
+            while (pick < 0) {
+                const auto [score, k] = heap.top();
+                heap.pop();
+                if (open_met[static_cast<std::size_t>(k)] == 0) continue;
+                const double now = score_of(static_cast<std::size_t>(k));
+                if (now == score) pick = k;
+                else heap.push({now, k});
             }
             cover.push_back(pick);
             work_ -= static_cast<long long>(n_cols) / 64;
