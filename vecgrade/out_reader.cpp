@@ -297,8 +297,25 @@ uint8_t out_expected_code(int c) {
     }
 }
 
+// The characters left to read (those in the block and those after it in
+// the file), or 0 when the input cannot tell (a pipe).
+std::size_t out_reader::bytes_left() {
+    std::streambuf* b = in_.rdbuf();
+    if (!b) return 0;
+    const std::streampos here = b->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (here == std::streampos(-1)) return 0;
+    const std::streampos end = b->pubseekoff(0, std::ios::end, std::ios::in);
+    b->pubseekpos(here, std::ios::in);
+    if (end == std::streampos(-1) || end < here) return 0;
+    return static_cast<std::size_t>(end - here) + (filled_ - at_);
+}
+
 void out_reader::read_vectors(vector_list& list, int pins, int extra) {
     int columns = pins + extra;
+    // A vector takes at least its characters and a ';': room for as many as
+    // the rest of the file can hold (the list grows without copying; what
+    // is left over is a fraction of the file's size).
+    if (columns > 0) list.reserve_more(bytes_left() / (2 * static_cast<std::size_t>(columns) + 1));
     std::vector<uint8_t> app(static_cast<std::size_t>(columns)), exp(static_cast<std::size_t>(columns));
     const code_tables& table = codes();
     while (token() != '$') {

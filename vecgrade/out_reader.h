@@ -78,6 +78,7 @@ private:
     [[noreturn]] void version_refused();
 
     int next_byte();
+    std::size_t bytes_left();
 
     std::istream& in_;
     std::ostream* echo_;

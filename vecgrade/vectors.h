@@ -37,6 +37,12 @@ public:
     int count() const { return static_cast<int>(numbers_.size()); }
     bool empty() const { return numbers_.empty(); }
 
+    // Room for `more` vectors beyond those held, so that appending them
+    // moves nothing.
+    void reserve_more(std::size_t more) {
+        values_.reserve(values_.size() + more * static_cast<std::size_t>(pins_));
+        numbers_.reserve(numbers_.size() + more);
+    }
     // Appends a vector of all-X pins with the given sequence number and
     // returns its pin bytes.
     uint8_t* append(int number) {
