@@ -1,8 +1,11 @@
 // The exact mode against an exhaustive search: on every function of up to
 // four inputs and on random functions of five and six, the primes are those
 // found by trying every cube, and the minimum cover has the size found by
-// trying every choice of primes; through REDUCE, -M gives those counts, is
-// never worse than PRESTO, and keeps the -R range and its message.
+// trying every choice of primes; covering tables (cyclic ones, where the
+// bounds and the greedy cover fall short) against trying every column of
+// an open row; through REDUCE, -M gives those counts, is never worse than
+// PRESTO, keeps the better of PRESTO's cover and a stopped search's, and
+// keeps the -R range and its message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
