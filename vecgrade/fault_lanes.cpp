@@ -198,6 +198,16 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
         for (int i = 0; i < np_; ++i)
             if (good.pin(i).type & t_io)
                 at.z(s)[i] = ~always_on_[static_cast<std::size_t>(group) * np_ + static_cast<std::size_t>(i)];
+        // As in the model: a pin that drives from power-up shows 0, and so
+        // do the columns it drives.
+        for (const lane_pin& q : lane_pins_) {
+            if (!q.writes_columns || q.col_comp < 0) continue;
+            const uint16_t type = good.pin(q.pin).type;
+            const uint64_t driving = (type & t_out_prog) ? all_lanes
+                                     : (type & t_io)     ? always_on_[static_cast<std::size_t>(group) * np_ + static_cast<std::size_t>(q.pin)]
+                                                         : 0;
+            at.col(s)[q.col_comp] |= driving;
+        }
     }
     return true;
 }

@@ -557,6 +557,15 @@ void test_model::power_up() {
         p.edges = p.pulses = p.enabled = p.low_or_k = 0;
     }
     for (uint64_t& w : andin_) w = 0;
+    // An output that always drives and is read back shows 0 at power-up, and
+    // its columns say so: a settling round counts changes of what the pins
+    // show, so columns that disagreed with their pin would be corrected
+    // without the terms that read them being evaluated again.
+    for (const model_pin& p : pins_)
+        if ((p.type & t_out_prog) && p.col_true >= 0 && !((p.type & t_reg) && p.fb_first == p.col_true)) {
+            set_column(p.col_true, 0);
+            set_column(p.col_comp, 1);
+        }
 }
 
 void test_model::combinational_inputs() {

@@ -87,14 +87,6 @@ trip travel(const std::string& jedec, const std::string& part, const std::string
     return t;
 }
 
-// Open defects, still run and printed: on these the chain does not yet give
-// the function back (the GAL22V10 drives some outputs moved from a PAL20L8
-// or PAL20X4 otherwise than the PAL).
-bool open_defect(const std::string& what) {
-    static const char* const known[] = {"p20l8 -> GAL22V10", "p20x4 -> GAL22V10"};
-    return std::find(std::begin(known), std::end(known), what) != std::end(known);
-}
-
 TEST(RoundTrip, ARandomDesignOnEveryLibraryPartProgramsItsFunctionAgain) {
     uint32_t seed = 1;
     for (const std::string& part : library_parts()) {
@@ -102,10 +94,6 @@ TEST(RoundTrip, ARandomDesignOnEveryLibraryPartProgramsItsFunctionAgain) {
         std::string jedec = jedec_text(random_fuses(*device, seed++));
         trip t = travel(jedec, part, "", fs::current_path() / "tmp_jed_parts" / part);
         std::cout << "  " << device->part_name << ": " << (t.error.empty() ? verdict_text(t.verdict) : t.error.substr(0, 200)) << "\n";
-        if (open_defect(part)) {
-            std::cout << "    (open defect, not counted)\n";
-            continue;
-        }
         EXPECT_TRUE(t.error.empty()) << part << ": " << t.error;
         EXPECT_TRUE(t.verdict.same) << part << ": " << t.verdict.difference;
     }
@@ -198,9 +186,7 @@ TEST(Retarget, EveryPalAGalCanEmulateMovesWithItsFunctionAndTheOthersAreRefusedW
         std::cout << "  " << device->part_name << " -> " << m.target << ": "
                   << (t.error.empty() ? verdict_text(t.verdict) : "refused: " + t.error.substr(0, t.error.find('\n', 1)))
                   << "\n";
-        if (open_defect(std::string(m.part) + " -> " + m.target)) {
-            std::cout << "    (open defect, not counted)\n";
-        } else if (m.moves) {
+        if (m.moves) {
             EXPECT_TRUE(t.error.empty()) << m.part << " -> " << m.target << ": " << t.error;
             EXPECT_TRUE(t.verdict.same) << m.part << " -> " << m.target << ": " << t.verdict.difference;
         } else {
@@ -218,9 +204,7 @@ TEST(Retarget, TheTwentyXRegistersExclusiveOrIsOneSumOnTheGal22v10OrRefusedNamin
             trip t = travel(jedec, part, "GAL22V10", fs::current_path() / "tmp_jed_xor" / (std::string(part) + std::to_string(seed)), part);
             std::cout << "  " << part << " seed " << seed << " -> GAL22V10: "
                       << (t.error.empty() ? verdict_text(t.verdict) : "refused: " + t.error.substr(0, t.error.find('\n', 1))) << "\n";
-            if (t.error.empty() && !t.verdict.same && open_defect(std::string(part) + " -> GAL22V10"))
-                std::cout << "    (open defect, not counted)\n";
-            else if (t.error.empty()) EXPECT_TRUE(t.verdict.same) << part << ": " << t.verdict.difference;
+            if (t.error.empty()) EXPECT_TRUE(t.verdict.same) << part << ": " << t.verdict.difference;
             else EXPECT_TRUE(std::regex_search(t.error, std::regex("output 'Q[0-9]+' cannot move: .*exclusive OR"))) << t.error;
         }
         // On the GAL20V8 the registers of pins 14 and 23 have no cell.

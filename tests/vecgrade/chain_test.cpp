@@ -78,4 +78,34 @@ TEST(Chain, IncludeFileCompilesBackIntoItsDesign) {
 #endif
 }
 
+// An always-driven output that another equation reads back is seen at its
+// power-up level from the first vector on: Y's enable reads Z, which shows
+// 0 at power-up, so Y is driven in the first vector (the model once let the
+// first vector settle with Z's columns not yet written, and Y floated).
+TEST(Chain, AnOutputReadBackIsSeenFromTheFirstVector) {
+#if !defined(VECGRADE_CHAIN)
+    GTEST_SKIP() << "the chain is not part of this build";
+#else
+    vgtest::temp_dir dir;
+    std::ofstream(dir.file("readback.vlm"), std::ios::binary) << "module readback;\n"
+                                                                 "U1 device 'GAL22V10';\n"
+                                                                 "A, B pin 1, 2;\n"
+                                                                 "Y, Z pin 15, 16;\n"
+                                                                 "equations\n"
+                                                                 "    Z = A & B;\n"
+                                                                 "    enable Y = !Z;\n"
+                                                                 "    Y = 1;\n"
+                                                                 "test_vectors ([A, B] -> [Y, Z])\n"
+                                                                 "    [0, 0] -> [1, 0];\n"
+                                                                 "    [1, 1] -> [.Z., 1];\n"
+                                                                 "    [0, 0] -> [1, 0];\n"
+                                                                 "end readback;\n";
+    int code = 0;
+    std::string log = volm(dir.file("readback.vlm"), dir.file("out"), "", code);
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_FALSE(contains(log, "fails")) << log;
+    EXPECT_TRUE(fs::exists(dir.file("out/readback.jed"))) << log;
+#endif
+}
+
 }  // namespace

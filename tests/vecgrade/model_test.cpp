@@ -336,6 +336,6 @@ INSTANTIATE_TEST_SUITE_P(Pals, LibraryPart,
                                            "P20X4", "P20X8", "P20X10", "P22V10", "P18L4", "P12L10", "P14L8", "P16L6",
                                            "P10P8", "P12P6", "P14P4", "P16P2", "P18P8", "P6L16", "P8L14", "GAL22V10",
                                            "GAL16V8_S", "GAL16V8_C", "GAL16V8_R", "GAL16V8_R6", "GAL16V8_R4", "GAL20V8_S",
-                                           "GAL20V8_R", "GAL20V8_R6", "GAL20V8_R4"));
+                                           "GAL20V8_R", "GAL20V8_R6", "GAL20V8_R4", "GAL20V8_C"));
 
 }  // namespace
