@@ -118,10 +118,7 @@ private:
             return;
         }
         if (rows.empty()) {
-            if (static_cast<int>(chosen.size()) < best_found_) {
-                best_found_ = static_cast<int>(chosen.size());
-                best_ = chosen;
-            }
+            keep_if_better(chosen);
             chosen.resize(chosen_before);
             return;
         }
@@ -137,10 +134,7 @@ private:
                 return;
             }
             if (rows.empty()) {
-                if (static_cast<int>(chosen.size()) < best_found_) {
-                    best_found_ = static_cast<int>(chosen.size());
-                    best_ = chosen;
-                }
+                keep_if_better(chosen);
                 chosen.resize(chosen_before);
                 return;
             }
@@ -155,10 +149,7 @@ private:
                 std::vector<int> part_best = inner.solve(std::move(part));
                 chosen.insert(chosen.end(), part_best.begin(), part_best.end());
             }
-            if (static_cast<int>(chosen.size()) < best_found_) {
-                best_found_ = static_cast<int>(chosen.size());
-                best_ = chosen;
-            }
+            keep_if_better(chosen);
             chosen.resize(chosen_before);
             return;
         }
@@ -482,6 +473,13 @@ private:
         best_ = chosen;
         for (int k : kept) best_.push_back(used[static_cast<std::size_t>(k)]);
         best_found_ = static_cast<int>(best_.size());
+    }
+
+    // A complete cover replaces the best one found when it has fewer columns.
+    void keep_if_better(const std::vector<int>& chosen) {
+        if (static_cast<int>(chosen.size()) >= best_found_) return;
+        best_found_ = static_cast<int>(chosen.size());
+        best_ = chosen;
     }
 
     // Rows that share no column each need a column of their own: a lower
