@@ -217,7 +217,7 @@ uint64_t fault_simulator::term(int group, const uint64_t* col, int t) const {
     const uint64_t* mask = lit_mask_.data() + static_cast<std::size_t>(group) * lits;
     uint64_t w = ~stuck0_[static_cast<std::size_t>(group) * terms_ + static_cast<std::size_t>(t)];
     const int end = lit_begin_[static_cast<std::size_t>(t) + 1];
-    for (int l = lit_begin_[static_cast<std::size_t>(t)]; l < end; ++l)
+    for (int l = lit_begin_[static_cast<std::size_t>(t)]; l < end && w; ++l)
         w &= col[lit_col_[static_cast<std::size_t>(l)]] | mask[l];
     return w;
 }
@@ -263,7 +263,9 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
     const bool preset = (m.flags() & m_async_preset) && m.preset_term() >= 0;
     const bool preload = m.flags() & m_ext_preload;
     // A term's lanes: LOW where stuck at 0, each literal read unless its
-    // fuse is blown in the lane.
+    // fuse is blown in the lane. Reading stops once the term is LOW in
+    // every lane (as most terms of a group are at most vectors); the
+    // literals not read could only keep it LOW.
     const uint64_t* lit_mask = lit_mask_.data() + static_cast<std::size_t>(group) * lit_col_.size();
     const uint64_t* stuck0 = stuck0_.data() + static_cast<std::size_t>(group) * static_cast<std::size_t>(terms_);
     const int* lit_begin = lit_begin_.data();
@@ -271,7 +273,7 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
     auto term_of = [&](int t) {
         uint64_t w = ~stuck0[t];
         const int end = lit_begin[t + 1];
-        for (int l = lit_begin[t]; l < end; ++l) w &= col[lit_col[l]] | lit_mask[l];
+        for (int l = lit_begin[t]; l < end && w; ++l) w &= col[lit_col[l]] | lit_mask[l];
         return w;
     };
     uint64_t settled = 0;
