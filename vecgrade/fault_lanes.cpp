@@ -71,6 +71,7 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
     const std::size_t g = static_cast<std::size_t>(groups_);
     lit_mask_.assign(g * lit_col_.size(), 0);
     stuck0_.assign(g * static_cast<std::size_t>(terms_), 0);
+    masked_.assign(g * static_cast<std::size_t>(terms_), 0);
     always_on_.assign(g * static_cast<std::size_t>(np_), 0);
     live_.assign(g, 0);
     state_.assign(g * static_cast<std::size_t>(per_group_), 0);
@@ -78,8 +79,6 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
     probed_.assign(static_cast<std::size_t>(per_group_), 0);
     code_.assign(static_cast<std::size_t>(np_), 0);
     level_.assign(static_cast<std::size_t>(np_), 0);
-    enabled_.assign(static_cast<std::size_t>(np_), 0);
-    low_or_k_.assign(static_cast<std::size_t>(np_), 0);
     enable_.assign(static_cast<std::size_t>(np_), 0);
     edge_.assign(static_cast<std::size_t>(np_), 0);
 
@@ -101,6 +100,7 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
             continue;
         }
         const int c = x.fuse - good.term_first(t);
+        masked_[group * static_cast<std::size_t>(terms_) + static_cast<std::size_t>(t)] = 1;
         const int begin = lit_begin_[static_cast<std::size_t>(t)], end = lit_begin_[static_cast<std::size_t>(t) + 1];
         for (int l = begin; l < end; ++l)
             if (lit_col_[static_cast<std::size_t>(l)] == c) lit_mask_[group * lit_col_.size() + static_cast<std::size_t>(l)] |= bit;
@@ -215,8 +215,13 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
 uint64_t fault_simulator::term(int group, const uint64_t* col, int t) const {
     const std::size_t lits = lit_col_.size();
     const uint64_t* mask = lit_mask_.data() + static_cast<std::size_t>(group) * lits;
-    uint64_t w = ~stuck0_[static_cast<std::size_t>(group) * terms_ + static_cast<std::size_t>(t)];
+    const std::size_t k = static_cast<std::size_t>(group) * terms_ + static_cast<std::size_t>(t);
+    uint64_t w = ~stuck0_[k];
     const int end = lit_begin_[static_cast<std::size_t>(t) + 1];
+    if (!masked_[k]) {
+        for (int l = lit_begin_[static_cast<std::size_t>(t)]; l < end && w; ++l) w &= col[lit_col_[static_cast<std::size_t>(l)]];
+        return w;
+    }
     for (int l = lit_begin_[static_cast<std::size_t>(t)]; l < end && w; ++l)
         w &= col[lit_col_[static_cast<std::size_t>(l)]] | mask[l];
     return w;
@@ -240,8 +245,6 @@ void fault_simulator::prepare(const uint8_t* vector) {
         const uint8_t lv = levels_[code];
         code_[k] = code;
         level_[k] = lv;
-        enabled_[k] = lv == 0;
-        low_or_k_[k] = static_cast<uint8_t>((lv == 0) | (code == c_k));
     }
 }
 
@@ -265,14 +268,20 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
     // A term's lanes: LOW where stuck at 0, each literal read unless its
     // fuse is blown in the lane. Reading stops once the term is LOW in
     // every lane (as most terms of a group are at most vectors); the
-    // literals not read could only keep it LOW.
+    // literals not read could only keep it LOW. A term with no blown fuse
+    // in any lane of the group reads its columns as they are.
     const uint64_t* lit_mask = lit_mask_.data() + static_cast<std::size_t>(group) * lit_col_.size();
     const uint64_t* stuck0 = stuck0_.data() + static_cast<std::size_t>(group) * static_cast<std::size_t>(terms_);
+    const uint8_t* masked = masked_.data() + static_cast<std::size_t>(group) * static_cast<std::size_t>(terms_);
     const int* lit_begin = lit_begin_.data();
     const int* lit_col = lit_col_.data();
     auto term_of = [&](int t) {
         uint64_t w = ~stuck0[t];
         const int end = lit_begin[t + 1];
+        if (!masked[t]) {
+            for (int l = lit_begin[t]; l < end && w; ++l) w &= col[lit_col[l]];
+            return w;
+        }
         for (int l = lit_begin[t]; l < end && w; ++l) w &= col[lit_col[l]] | lit_mask[l];
         return w;
     };
@@ -304,7 +313,7 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
                 if (preload && (p.type & t_pin_preload) && p.preload_pin >= 0) {
                     const model_pin& trigger = m.pin(p.preload_pin);
                     const std::size_t tk = static_cast<std::size_t>(p.preload_pin);
-                    const bool count = (trigger.type & t_ena) ? low_or_k_[tk] != 0 : pulses(p.preload_pin);
+                    const bool count = (trigger.type & t_ena) ? (level_[tk] == 0 || code_[tk] == c_k) : pulses(p.preload_pin);
                     if (count) reg[i] = lanes(level_[static_cast<std::size_t>(i)] == 0);
                 }
                 put_moving(p.fb_first, ~reg[i], all_lanes);
@@ -323,7 +332,7 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
             const std::size_t i = static_cast<std::size_t>(q.pin);
             uint64_t v = (q.registered ? reg[i] : orv[i]) ^ q.invert_after;
             uint64_t off = 0;
-            if (q.pin_enable && enabled_[static_cast<std::size_t>(q.enable_pin)] == 0) off = all_lanes;
+            if (q.pin_enable && level_[static_cast<std::size_t>(q.enable_pin)] != 0) off = all_lanes;
             if (q.term_enable) off |= ~enable_[i];
             v &= ~off;
             if (q.writes_columns) {
@@ -347,8 +356,8 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
 
 // A preload pulse: only a clock pin (not the latch gate) takes one.
 bool fault_simulator::pulses(int pin) const {
-    return (good_->pin(pin).type & (t_clk | t_clk_inp)) && pin != latch_gate_ &&
-           code_[static_cast<std::size_t>(pin)] == c_p;
+    return code_[static_cast<std::size_t>(pin)] == c_p && (good_->pin(pin).type & (t_clk | t_clk_inp)) &&
+           pin != latch_gate_;
 }
 
 uint64_t fault_simulator::simulate(int group) {

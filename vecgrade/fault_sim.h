@@ -79,7 +79,7 @@ private:
         bool sa1;
     };
     // Per vector, what is the same in every lane: the level applied to each
-    // pin, its code, and the enable pins' state.
+    // pin and its code.
     void prepare(const uint8_t* vector);
     // Simulates the vector prepared on one group's state; returns the lanes
     // that did not settle or differ from the vector's expected values.
@@ -96,11 +96,12 @@ private:
     std::vector<int> lit_begin_, lit_col_;  // per term: its intact columns
     std::vector<uint64_t> lit_mask_;        // per group and literal: the lanes whose fuse is blown
     std::vector<uint64_t> stuck0_;          // per group and term: the lanes where it is always LOW
+    std::vector<uint8_t> masked_;           // per group and term: some lane has a blown fuse in it
     std::vector<uint64_t> always_on_;       // per group and pin: lanes whose enable lost its last fuse
     std::vector<uint64_t> live_;            // per group: the lanes still simulated
     std::vector<uint64_t> state_, saved_, probed_;  // per group: columns, then reg, or, value, Z per pin
     std::vector<fault> faults_;             // group * 64 + lane
-    std::vector<uint8_t> code_, level_, enabled_, low_or_k_, edge_;
+    std::vector<uint8_t> code_, level_, edge_;
     std::vector<uint64_t> enable_;          // per pin, the enable term's lanes in this round
     // The pins each loop visits: those with terms, with an output register,
     // with a register or latch of any kind, and every pin but supply and
