@@ -298,8 +298,9 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
             if (q.term_enable) enable_[static_cast<std::size_t>(q.pin)] = term_of(q.enable_term);
             if (clocked_phase && q.registered) continue;
             uint64_t first = 0, second = 0;
-            for (int t = q.term_begin; t < q.split; ++t) first |= term_of(t);
-            for (int t = q.split; t < q.term_end; ++t) second |= term_of(t);
+            // A sum HIGH in every lane reads no more of its terms.
+            for (int t = q.term_begin; t < q.split && first != all_lanes; ++t) first |= term_of(t);
+            for (int t = q.split; t < q.term_end && second != all_lanes; ++t) second |= term_of(t);
             orv[q.pin] = first ^ second ^ q.invert_before;
         }
         uint64_t changed = 0;
