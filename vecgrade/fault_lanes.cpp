@@ -279,7 +279,11 @@ int fault_simulator::settle(int group, uint64_t* st, uint64_t& unsettled, bool c
         uint64_t w = ~stuck0[t];
         const int end = lit_begin[t + 1];
         if (!masked[t]) {
-            for (int l = lit_begin[t]; l < end && w; ++l) w &= col[lit_col[l]];
+            // Two literals at a time (most terms have two).
+            const int* c = lit_col + lit_begin[t];
+            const int* const last = lit_col + end;
+            for (; last - c >= 2 && w; c += 2) w &= col[c[0]] & col[c[1]];
+            if (c != last) w &= col[*c];
             return w;
         }
         for (int l = lit_begin[t]; l < end && w; ++l) w &= col[lit_col[l]] | lit_mask[l];
