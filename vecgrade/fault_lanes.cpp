@@ -124,6 +124,13 @@ bool fault_simulator::start(const test_model& good, const fault_table& faults) {
         if (type & (t_reg | t_ireg)) storage_pins_.push_back(i);
         if (type != 0) active_pins_.push_back(i);
     }
+    clocked_pins_.clear();
+    for (int i : storage_pins_) {
+        const model_pin& p = good.pin(i);
+        const bool is_reg = p.type & t_reg;
+        const bool is_ireg = (p.type & t_ireg) && !(good.flags() & m_input_latches);
+        if ((is_reg || is_ireg) && p.clock_pin >= 0) clocked_pins_.push_back({i, p.clock_pin, p.fb_first, p.fb_second, is_reg});
+    }
     lane_pins_.clear();
     for (int i : term_pins_) {
         const model_pin& p = good.pin(i);
@@ -439,21 +446,16 @@ uint64_t fault_simulator::simulate(int group) {
     const bool preset = (m.flags() & m_sync_preset) && m.preset_term() >= 0;
     const uint64_t r = reset ? term(group, col, m.reset_term()) : 0;
     const uint64_t s = preset ? term(group, col, m.preset_term()) : 0;
-    const bool latches = m.flags() & m_input_latches;
-    for (int i : storage_pins_) {
-        const model_pin& p = m.pin(i);
-        const bool is_reg = p.type & t_reg;
-        const bool is_ireg = (p.type & t_ireg) && !latches;
-        if ((!is_reg && !is_ireg) || p.clock_pin < 0) continue;
-        const std::size_t ck = static_cast<std::size_t>(p.clock_pin);
+    for (const clocked_pin& q : clocked_pins_) {
+        const int i = q.pin;
         const uint64_t loaded = lanes(level_[static_cast<std::size_t>(i)] == 0);
-        if (edge_[ck]) {
-            reg[i] = is_reg ? orv[i] : loaded;
-            if (is_reg) reg[i] = (reg[i] & ~r) | s;
+        if (edge_[static_cast<std::size_t>(q.clock_pin)]) {
+            reg[i] = q.registered ? orv[i] : loaded;
+            if (q.registered) reg[i] = (reg[i] & ~r) | s;
         }
-        if (pulses(p.clock_pin)) reg[i] = loaded;
-        put(col, p.fb_first, ~reg[i], all_lanes);
-        put(col, p.fb_second, reg[i], all_lanes);
+        if (pulses(q.clock_pin)) reg[i] = loaded;
+        put(col, q.fb_first, ~reg[i], all_lanes);
+        put(col, q.fb_second, reg[i], all_lanes);
     }
     settle(group, st, unsettled, true, false);
     return unsettled;

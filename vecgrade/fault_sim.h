@@ -114,6 +114,13 @@ private:
         bool registered, term_enable, pin_enable, writes_columns;
     };
     std::vector<lane_pin> lane_pins_;
+    // The registers and input registers (not latches) a clock loads,
+    // decoded once for the clocked phase.
+    struct clocked_pin {
+        int pin, clock_pin, fb_first, fb_second;
+        bool registered;
+    };
+    std::vector<clocked_pin> clocked_pins_;
     static const std::vector<lane_pin> no_lane_pins;
     // Inputs that drive their two columns in every lane and that no
     // register feeds back into; the other connected pins.
