@@ -437,9 +437,11 @@ uint64_t fault_simulator::simulate(int group) {
             val[i] = lv;
         }
     }
-    uint64_t unsettled = 0;
-    if (settle(group, st, unsettled, false, events != 0 && !outputs_write_columns_)) return unsettled;
-    if (events == 0) return 0;
+    // Lanes that do not settle before the clock are seen (as a faulty model
+    // that does not settle is); the others are clocked all the same.
+    uint64_t unsettled_before = 0;
+    settle(group, st, unsettled_before, false, events != 0 && !outputs_write_columns_);
+    if (events == 0) return unsettled_before;
 
     // The clocked phase of test_model::clocked_step.
     const bool reset = (m.flags() & m_sync_reset) && m.reset_term() >= 0;
@@ -457,8 +459,9 @@ uint64_t fault_simulator::simulate(int group) {
         put(col, q.fb_first, ~reg[i], all_lanes);
         put(col, q.fb_second, reg[i], all_lanes);
     }
+    uint64_t unsettled = 0;
     settle(group, st, unsettled, true, false);
-    return unsettled;
+    return unsettled | unsettled_before;
 }
 
 // The lanes whose pins do not give the vector's expected values, as

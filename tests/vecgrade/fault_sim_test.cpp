@@ -6,6 +6,7 @@
 // vector by vector.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "design_maker.h"
@@ -104,6 +105,69 @@ TEST(FaultLanes, SameMarksAsOneFaultAtATime) {
     }
     EXPECT_GT(exposed, 1000);
     EXPECT_GT(probed, 100);
+}
+
+// A small PAL (as in the model tests): inputs 1-4 on columns 0-7, an i/o
+// pin 6 (columns 10/11) with terms on rows 3-4 and its enable on row 2, a
+// clock (7) and a registered output (8, rows 6-7) enabled by pin 9.
+const std::string small_pal =
+    "'SMALL' PAL 640 1 0 639 20 32 P 0\n"
+    "10 1 0\n"
+    "I 0 1 N\nI 2 3 N\nI 4 5 N\nI 6 7 N\n"
+    "O T 0 N N 2 N N\n"
+    "P 10 11 N T 96 Y N 2 Y N T 64 N\n"
+    "C 0\n"
+    "O T 192 Y N 2 E I 9 Y D 1 7 -1 11 7 -1 S -1 S N\n"
+    "E\n"
+    "G\n"
+    "I 8 9 N\n";
+
+// A fault that makes the part oscillate before a clock is seen at once; the
+// other faulty parts of its group of lanes are still clocked. Pin 6 is
+// A & /A & (a literal of itself): LOW in the good part, but without its /A
+// it reads itself through an inversion when A is 1, and never settles. The
+// register loads B through two equal terms: either term stuck LOW changes
+// nothing, and must not be reported seen because the clock was left out.
+TEST(FaultLanes, AnOscillatingLaneDoesNotHoldBackTheClockOfTheOthers) {
+    auto device = vgtest::device_from_text(small_pal);
+    std::vector<uint8_t> fuses(static_cast<std::size_t>(device->fuse_count), 1);
+    auto row = [&](int r, std::initializer_list<int> intact) {
+        for (int c = 0; c < 32; ++c) fuses[static_cast<std::size_t>(r * 32 + c)] = 0;
+        for (int c : intact) fuses[static_cast<std::size_t>(r * 32 + c)] = 1;
+    };
+    test_model probe;
+    ASSERT_TRUE(probe.build(*device, fuses.data()));
+    // The literal of pin 6 that, ANDed with A alone, makes it its own complement.
+    const bool inverted = probe.pin(5).type & (t_invert_after | t_invert_before);
+    row(2, {});                                  // pin 6 always enabled
+    row(3, {0, 1, inverted ? 10 : 11});          // A & /A & (6 or /6)
+    row(6, {2});                                 // B
+    row(7, {2});                                 // B again
+    test_model good;
+    ASSERT_TRUE(good.build(*device, fuses.data()));
+    good.set_levels(0, 0);
+    fault_table serial_faults;
+    serial_faults.create(good);
+    fault_table lane_faults = serial_faults;
+    serial_fault_simulator serial;
+    fault_simulator lanes;
+    ASSERT_TRUE(serial.start(good, serial_faults));
+    ASSERT_TRUE(lanes.start(good, lane_faults));
+    good.power_up();
+    int number = 0;
+    for (const char* applied : {"0000XX0X0X", "1100XXCX0X", "1000XXCX0X", "1100XXCX0X"}) {
+        std::vector<uint8_t> v;
+        for (const char* ch = applied; *ch; ++ch)
+            v.push_back(pack(static_cast<uint8_t>(std::strchr(value_chars, *ch) - value_chars), c_x));
+        ASSERT_EQ(good.compute_expected(v.data(), ++number, false), 0) << "the good part settles";
+        EXPECT_EQ(serial.step(v.data(), number, serial_faults), lanes.step(v.data(), number, lane_faults))
+            << "vector " << number;
+    }
+    // Table entries: 0 open, a vector number when seen.
+    EXPECT_GT(serial_faults.sa1[static_cast<std::size_t>(3 * 32 + 1)], 0) << "the oscillating part is seen";
+    EXPECT_EQ(serial_faults.sa0[static_cast<std::size_t>(6 * 32 + 2)], 0) << "a stuck term beside its twin is not";
+    EXPECT_EQ(serial_faults.sa0, lane_faults.sa0);
+    EXPECT_EQ(serial_faults.sa1, lane_faults.sa1);
 }
 
 }  // namespace
