@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vecgrade/grading.h"
+#include "vecgrade/test_model.h"
 #include "vecgrade/vectors.h"
 
 namespace vgtest {
@@ -335,6 +337,28 @@ std::vector<uint8_t> random_vector(const design& d, std::mt19937& rng, bool with
     for (int i : d.clock_pins) v[static_cast<std::size_t>(i)] = clocks[pick(rng, 5)];
     for (int i : d.enable_pins) v[static_cast<std::size_t>(i)] = pick(rng, 5) == 0 ? vecgrade::c_1 : vecgrade::c_0;
     return v;
+}
+
+std::vector<uint8_t> with_fault(const std::vector<uint8_t>& fuses, int fuse, bool stuck_at_1, int columns) {
+    std::vector<uint8_t> faulty = fuses;
+    if (stuck_at_1) {
+        faulty[static_cast<std::size_t>(fuse)] = 0;
+    } else {
+        const int first = fuse - fuse % columns;
+        for (int c = 0; c < columns; ++c) faulty[static_cast<std::size_t>(first + c)] = 1;
+    }
+    return faulty;
+}
+
+bool vectors_expose(const passlib::device_description& device, const std::vector<uint8_t>& fuses,
+                    const vecgrade::vector_list& vectors, bool& built) {
+    vecgrade::test_model bad;
+    built = bad.build(device, fuses.data());
+    if (!built) return false;
+    bad.power_up();
+    for (int v = 0; v < vectors.count(); ++v)
+        if (bad.simulate(vectors.row(v)) || vecgrade::compare_vector(bad, vectors.row(v), v + 1, nullptr)) return true;
+    return false;
 }
 
 }  // namespace vgtest

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "passlib/device_file.h"
+#include "vecgrade/vectors.h"
 
 namespace vgtest {
 
@@ -82,5 +83,15 @@ private:
 // A random vector for the design: inputs 0/1 (X now and then), clocks
 // 0/1/C/K, enables mostly 0, outputs X.
 std::vector<uint8_t> random_vector(const design& d, std::mt19937& rng, bool with_x);
+
+// The fuse map with one stuck fuse: stuck at 0 holds the fuse's term LOW
+// (every fuse of its row intact), stuck at 1 blows the fuse.
+std::vector<uint8_t> with_fault(const std::vector<uint8_t>& fuses, int fuse, bool stuck_at_1, int columns);
+
+// Whether the part of `fuses`, from power-up, fails to settle on one of the
+// vectors or shows another value than one expects; `built` is false (and
+// the answer too) when the model refuses the map.
+bool vectors_expose(const passlib::device_description& device, const std::vector<uint8_t>& fuses,
+                    const vecgrade::vector_list& vectors, bool& built);
 
 }  // namespace vgtest

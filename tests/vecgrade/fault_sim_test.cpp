@@ -107,20 +107,7 @@ TEST(FaultLanes, SameMarksAsOneFaultAtATime) {
     EXPECT_GT(probed, 100);
 }
 
-// A small PAL (as in the model tests): inputs 1-4 on columns 0-7, an i/o
-// pin 6 (columns 10/11) with terms on rows 3-4 and its enable on row 2, a
-// clock (7) and a registered output (8, rows 6-7) enabled by pin 9.
-const std::string small_pal =
-    "'SMALL' PAL 640 1 0 639 20 32 P 0\n"
-    "10 1 0\n"
-    "I 0 1 N\nI 2 3 N\nI 4 5 N\nI 6 7 N\n"
-    "O T 0 N N 2 N N\n"
-    "P 10 11 N T 96 Y N 2 Y N T 64 N\n"
-    "C 0\n"
-    "O T 192 Y N 2 E I 9 Y D 1 7 -1 11 7 -1 S -1 S N\n"
-    "E\n"
-    "G\n"
-    "I 8 9 N\n";
+using vgtest::small_pal;
 
 // A fault that makes the part oscillate before a clock is seen at once; the
 // other faulty parts of its group of lanes are still clocked. Pin 6 is

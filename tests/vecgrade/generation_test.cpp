@@ -333,6 +333,20 @@ TEST(Generation, EnableReadingAnotherRegisterIsMadeTrueThroughItsSum) {
 
 namespace {
 
+// Vectors generated for a design from none of the user's (coverage and
+// generation, as VECGRADE -Ucg runs them), its messages out of sight.
+void generate_quietly(vecgrade::test_model& model, vecgrade::fault_table& faults, vecgrade::vector_list& generated) {
+    using namespace vecgrade;
+    settings s;
+    s.actions = act_coverage | act_generate;
+    vector_list user(generated.pins());
+    status_line status;
+    std::ostringstream sink;
+    passlib::set_err(&sink);
+    generate(model, faults, s, user, generated, status, {});
+    passlib::set_err(nullptr);
+}
+
 // Generation against random vectors on 22V10-class designs: every fault
 // still undetected after generation is put into the fuse map and the faulty
 // part is run through random vectors beside the good one; none of them may
@@ -354,14 +368,8 @@ TEST(Generation, DetectsEveryFaultRandomVectorsExposeOn22V10Designs) {
             ASSERT_TRUE(model.build(*device, d.fuses.data()));
             fault_table faults;
             faults.create(model);
-            settings s;
-            s.actions = act_coverage | act_generate;
-            vector_list user(device->pin_count), generated(device->pin_count);
-            status_line status;
-            std::ostringstream sink;
-            passlib::set_err(&sink);
-            generate(model, faults, s, user, generated, status, {});
-            passlib::set_err(nullptr);
+            vector_list generated(device->pin_count);
+            generate_quietly(model, faults, generated);
             ASSERT_GT(generated.count(), 0);
 
             test_model good, probe;
@@ -391,17 +399,10 @@ TEST(Generation, DetectsEveryFaultRandomVectorsExposeOn22V10Designs) {
                 for (int kind = 0; kind < 2; ++kind) {
                     int32_t mark = (kind == 0 ? faults.sa0 : faults.sa1)[static_cast<std::size_t>(f)];
                     if (mark < 0) continue;
-                    std::vector<uint8_t> faulty = d.fuses;
-                    if (kind == 0)
-                        for (int c = 0; c < columns; ++c) faulty[static_cast<std::size_t>(f - f % columns + c)] = 1;
-                    else
-                        faulty[static_cast<std::size_t>(f)] = 0;
-                    test_model bad;
-                    ASSERT_TRUE(bad.build(*device, faulty.data()));
-                    bad.power_up();
-                    bool seen = false;
-                    for (int v = 0; v < vectors.count() && !seen; ++v)
-                        seen = bad.simulate(vectors.row(v)) || compare_vector(bad, vectors.row(v), v + 1, nullptr);
+                    bool built = false;
+                    const bool seen =
+                        vgtest::vectors_expose(*device, vgtest::with_fault(d.fuses, f, kind == 1, columns), vectors, built);
+                    ASSERT_TRUE(built);
                     exposed += seen;
                     left += mark == 0;
                     EXPECT_FALSE(seen && mark == 0) << "fault at fuse " << f << (kind ? " stuck at 1" : " stuck at 0")
@@ -438,14 +439,8 @@ TEST(Generation, EveryFaultLeftOn22V10DesignsHasItsReason) {
         ASSERT_TRUE(model.build(*device, d.fuses.data()));
         fault_table faults;
         faults.create(model);
-        settings s;
-        s.actions = act_coverage | act_generate;
-        vector_list user(device->pin_count), generated(device->pin_count);
-        status_line status;
-        std::ostringstream sink;
-        passlib::set_err(&sink);
-        generate(model, faults, s, user, generated, status, {});
-        passlib::set_err(nullptr);
+        vector_list generated(device->pin_count);
+        generate_quietly(model, faults, generated);
 
         test_model good;
         ASSERT_TRUE(good.build(*device, d.fuses.data()));
@@ -465,17 +460,10 @@ TEST(Generation, EveryFaultLeftOn22V10DesignsHasItsReason) {
                 if ((kind == 0 ? faults.sa0 : faults.sa1)[k] != 0) continue;
                 const uint8_t reason = (kind == 0 ? faults.why0 : faults.why1)[k];
                 EXPECT_NE(reason, reason_none) << "fuse " << f;
-                std::vector<uint8_t> faulty = d.fuses;
-                if (kind == 0)
-                    for (int c = 0; c < columns; ++c) faulty[static_cast<std::size_t>(f - f % columns + c)] = 1;
-                else
-                    faulty[k] = 0;
-                test_model bad;
-                ASSERT_TRUE(bad.build(*device, faulty.data()));
-                bad.power_up();
-                bool seen = false;
-                for (int v = 0; v < vectors.count() && !seen; ++v)
-                    seen = bad.simulate(vectors.row(v)) || compare_vector(bad, vectors.row(v), v + 1, nullptr);
+                bool built = false;
+                const bool seen =
+                    vgtest::vectors_expose(*device, vgtest::with_fault(d.fuses, f, kind == 1, columns), vectors, built);
+                ASSERT_TRUE(built);
                 redundant += reason == reason_redundant;
                 contention += reason == reason_contention;
                 exposed_left += seen;

@@ -227,13 +227,7 @@ comparison compare_with_fault_simulation(const passlib::device_description& devi
         for (int kind = 0; kind < 2; ++kind) {
             int32_t mark = (kind == 0 ? faults.sa0 : faults.sa1)[static_cast<std::size_t>(f)];
             if (mark < 0) continue;
-            std::vector<uint8_t> faulty = d.fuses;
-            if (kind == 0) {
-                int first = f - f % columns;
-                for (int c = 0; c < columns; ++c) faulty[static_cast<std::size_t>(first + c)] = 1;
-            } else {
-                faulty[static_cast<std::size_t>(f)] = 0;
-            }
+            const std::vector<uint8_t> faulty = vgtest::with_fault(d.fuses, f, kind == 1, columns);
             test_model bad;
             EXPECT_TRUE(bad.build(device, faulty.data()));
             bad.power_up();
@@ -356,17 +350,10 @@ TEST(Redundancy, NoProvedFaultIsExposedByRandomVectors) {
                     if ((kind == 0 ? faults.sa0 : faults.sa1)[static_cast<std::size_t>(f)] < 0) continue;
                     if (!proved_redundant(good, f, kind == 1)) continue;
                     ++proved;
-                    std::vector<uint8_t> faulty = d.fuses;
-                    if (kind == 0)
-                        for (int c = 0; c < columns; ++c) faulty[static_cast<std::size_t>(f - f % columns + c)] = 1;
-                    else
-                        faulty[static_cast<std::size_t>(f)] = 0;
-                    test_model bad;
-                    ASSERT_TRUE(bad.build(*device, faulty.data()));
-                    bad.power_up();
-                    bool seen = false;
-                    for (int v = 0; v < vectors.count() && !seen; ++v)
-                        seen = bad.simulate(vectors.row(v)) || compare_vector(bad, vectors.row(v), v + 1, nullptr);
+                    bool built = false;
+                    const bool seen =
+                        vgtest::vectors_expose(*device, vgtest::with_fault(d.fuses, f, kind == 1, columns), vectors, built);
+                    ASSERT_TRUE(built);
                     EXPECT_FALSE(seen) << part << " design " << n << " fuse " << f << (kind ? " stuck at 1" : " stuck at 0");
                 }
         }

@@ -16,21 +16,7 @@ namespace {
 
 using namespace vecgrade;
 
-// A small PAL: four inputs on columns 0-7, one output (pin 5) with two
-// terms, one i/o pin (6) with a term enable, a clock (7), a registered
-// output (8) clocked by 7, fed back on columns 8/9 through node 11,
-// enabled by pin 9; ground, supply.
-const std::string small_pal =
-    "'SMALL' PAL 640 1 0 639 20 32 P 0\n"
-    "10 1 0\n"
-    "I 0 1 N\nI 2 3 N\nI 4 5 N\nI 6 7 N\n"
-    "O T 0 N N 2 N N\n"
-    "P 10 11 N T 96 Y N 2 Y N T 64 N\n"
-    "C 0\n"
-    "O T 192 Y N 2 E I 9 Y D 1 7 -1 11 7 -1 S -1 S N\n"
-    "E\n"
-    "G\n"
-    "I 8 9 N\n";
+using vgtest::small_pal;
 
 struct built {
     std::unique_ptr<passlib::device_description> device;

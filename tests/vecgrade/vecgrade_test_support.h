@@ -49,6 +49,12 @@ private:
 };
 
 std::string fixture_devices();
+// A small PAL of 20 rows of 32 columns: four inputs on columns 0-7, one
+// output (pin 5, rows 0-1), one i/o pin (6, columns 10/11, terms on rows
+// 3-4) with a term enable (row 2), a clock (7), a registered output (8,
+// rows 6-7) clocked by 7, fed back on columns 8/9 through node 11, enabled
+// by pin 9; ground, supply.
+extern const std::string small_pal;
 // A device description from text, or from the fixture folder by file name.
 std::unique_ptr<passlib::device_description> device_from_text(const std::string& text);
 std::unique_ptr<passlib::device_description> fixture_device(const std::string& file);
