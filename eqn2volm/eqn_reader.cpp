@@ -7,12 +7,7 @@ namespace eqn2volm {
 
 namespace {
 
-struct token {
-    enum kind_t { word, slash, equals, assign, and_op, or_op, xor_op, open, close, dot, bad, end } kind = end;
-    std::string text;
-    place at;
-    bool opens_line = false;  // the first token of its line
-};
+using translate::token;
 
 using translate::is_blank;
 using translate::is_word_char;
@@ -36,31 +31,8 @@ std::vector<token> tokens_of(const std::vector<std::string>& lines, std::size_t 
             t.at = {static_cast<int>(l + 1), static_cast<int>(i + 1)};
             t.opens_line = opens;
             opens = false;
-            std::size_t j = i + 1;
-            if (is_word_char(c)) {
-                while (j < s.size() && is_word_char(static_cast<unsigned char>(s[j]))) ++j;
-                t.kind = token::word;
-            } else if (s.compare(i, 3, ":+:") == 0) {
-                j = i + 3;
-                t.kind = token::xor_op;
-            } else if (s.compare(i, 2, ":=") == 0) {
-                j = i + 2;
-                t.kind = token::assign;
-            } else {
-                switch (c) {
-                case '/': t.kind = token::slash; break;
-                case '=': t.kind = token::equals; break;
-                case '&': t.kind = token::and_op; break;
-                case '+': t.kind = token::or_op; break;
-                case '(': t.kind = token::open; break;
-                case ')': t.kind = token::close; break;
-                case '.': t.kind = token::dot; break;
-                default: t.kind = token::bad; break;
-                }
-            }
-            t.text = s.substr(i, j - i);
+            i = translate::scan_token(s, i, {'&', false}, t);
             out.push_back(t);
-            i = j;
         }
     }
     token e;

@@ -9,12 +9,7 @@ namespace pds2volm {
 
 namespace {
 
-struct token {
-    enum kind_t { word, slash, equals, assign, and_op, or_op, xor_op, xnor_op, open, close, dot, comma, bad, end } kind = end;
-    std::string text;
-    place at;
-    bool opens_line = false;  // the first token of its line
-};
+using translate::token;
 
 std::string upper(std::string text) {
     for (char& c : text)
@@ -54,34 +49,7 @@ private:
             token t;
             t.at = fixed ? at : place{at.line, static_cast<int>(i + 1)};
             t.opens_line = opens;
-            std::size_t j = i + 1;
-            if (is_word_char(c)) {
-                while (j < s.size() && is_word_char(static_cast<unsigned char>(s[j]))) ++j;
-                t.kind = token::word;
-            } else if (s.compare(i, 3, ":+:") == 0) {
-                j = i + 3;
-                t.kind = token::xor_op;
-            } else if (s.compare(i, 3, ":*:") == 0) {
-                j = i + 3;
-                t.kind = token::xnor_op;
-            } else if (s.compare(i, 2, ":=") == 0) {
-                j = i + 2;
-                t.kind = token::assign;
-            } else {
-                switch (c) {
-                case '/': t.kind = token::slash; break;
-                case '=': t.kind = token::equals; break;
-                case '*': t.kind = token::and_op; break;
-                case '+': t.kind = token::or_op; break;
-                case '(': t.kind = token::open; break;
-                case ')': t.kind = token::close; break;
-                case '.': t.kind = token::dot; break;
-                case ',': t.kind = token::comma; break;
-                default: t.kind = token::bad; break;
-                }
-            }
-            t.text = s.substr(i, j - i);
-            i = j;
+            i = translate::scan_token(s, i, {'*', true}, t);
             if (t.kind == token::word) {
                 auto it = strings_.find(upper(t.text));
                 if (it != strings_.end()) {
